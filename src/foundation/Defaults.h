@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace vellumo {
+
+// The per-user preferences store: a typed XML property list, with an in-memory
+// registration domain that is never written. A missing key reads as none (so
+// integer() is 0, boolean() false); callers apply their own "unset reads as".
+// Changes are written soon after they are made (coalesced), at once by
+// synchronize(), and the file is created 0600 in a 0700 folder.
+class Defaults final : public QObject {
+    Q_OBJECT
+public:
+    // $XDG_CONFIG_HOME/Vellumo/Vellumo.plist (default ~/.config).
+    static QString defaultPath();
+    // The process-wide store at defaultPath(), created on first use.
+    static Defaults &standard();
+
+    explicit Defaults(const QString &path, QObject *parent = nullptr);
+    ~Defaults() override;
+
+    const QString &path() const { return m_path; }
+
+    // The stored value, else the registered one, else none.
+    Value object(const QString &key) const;
+    QString string(const QString &key) const { return object(key).toText(); }
+    qint64 integer(const QString &key) const { return object(key).toInteger(); }
+    double real(const QString &key) const { return object(key).toReal(); }
+    bool boolean(const QString &key) const { return object(key).toBool(); }
+    bool contains(const QString &key) const;
+
+    void set(const QString &key, const Value &value);
+    void remove(const QString &key);
+    // Values used when a key is not stored; merged into what was registered before.
+    void registerDefaults(const DictionaryRef &defaults);
+
+    // Writes the file now; false (and the old file left whole) when that fails.
+    bool synchronize();
+    // Reads the file again (for a second process or a test that wrote it).
+    void reload();
+
+    // Calls f whenever key changes (set, remove, registration); until context dies.
+    QMetaObject::Connection observe(const QString &key, QObject *context, std::function<void()> f);
+
+signals:
+    void changed(const QString &key);
+
+private:
+    void scheduleWrite();
+
+    QString m_path;
+    DictionaryRef m_values;
+    DictionaryRef m_registered;
+    QTimer m_writeTimer;
+};
+
+} // namespace vellumo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PropertyList.h"
+#include "Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vellumo {
+
+class KeyedArchiver;
+class KeyedUnarchiver;
+
+// An object that writes itself into a keyed archive under fixed keys. Records
+// implement it; the archiver stores each one once under its className().
+class Archivable : public Object {
+public:
+    virtual void encodeWithCoder(KeyedArchiver &coder) const = 0;
+};
+
+// Writes the NSKeyedArchiver layout ($archiver, $version, $top, $objects with
+// "$null" first, class descriptions) as a binary property list. An object reached
+// twice is written once, so shared records stay shared after loading.
+class KeyedArchiver final {
+public:
+    static QByteArray archivedData(const Value &root, QString *error = nullptr);
+    // Atomic, user-only file (AtomicFile::write).
+    static bool archiveRootObject(const Value &root, const QString &path, QString *error = nullptr);
+
+    // For Archivable::encodeWithCoder: none values are stored as "$null".
+    void encode(const QString &key, const Value &value);
+
+    ~KeyedArchiver();
+
+private:
+    KeyedArchiver();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Reads what KeyedArchiver writes, and the same layout from elsewhere. Only the
+// registered record classes and the foundation classes (NSDictionary,
+// NSMutableDictionary, NSArray, NSMutableArray, NSString, NSMutableString, NSNumber,
+// NSDate, NSData, NSMutableData, NSIndexSet, NSMutableIndexSet, NSImage) are
+// accepted. Unknown classes, bad references, wrong types, cycles and nesting
+// deeper than maxDepth end the read with an error; never a crash.
+class KeyedUnarchiver final {
+public:
+    static constexpr int maxDepth = 256;
+
+    using Factory = std::function<std::shared_ptr<Archivable>(const KeyedUnarchiver &coder)>;
+    // Record classes register themselves once at start-up (before any read).
+    static void registerClass(const QString &className, Factory factory);
+
+    // The root object ("root" under $top).
+    static ReadResult unarchive(const QByteArray &bytes);
+    static ReadResult unarchiveFile(const QString &path);
+
+    // For factories: the value stored under key in the object being decoded;
+    // none when absent or "$null". A failure inside marks the whole read failed.
+    Value decode(const QString &key) const;
+    bool contains(const QString &key) const;
+
+    ~KeyedUnarchiver();
+
+private:
+    KeyedUnarchiver();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vellumo
