@@ -145,16 +145,18 @@ void PlinkettAppDelegate::setAside(const QString &path, const QString &reason)
     const QString aside =
         path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const bool moved = QFile::rename(path, aside);
+    m_saveRefused = !moved;
     qWarning("Vellumo: the data file %s could not be read (%s)", qPrintable(path), qPrintable(reason));
-    Platform::alerts().show(tr("Your Vellumo data could not be read"),
-                            moved ? tr("The file was moved to %1 and Vellumo starts with empty lists. "
-                                       "Nothing in it has been deleted.")
-                                        .arg(QDir::toNativeSeparators(aside))
-                                  : tr("The file %1 could not be moved aside. Vellumo starts with empty lists; "
-                                       "quit Vellumo and move the file yourself, or it will be replaced at the "
-                                       "next save.")
-                                        .arg(QDir::toNativeSeparators(path)),
-                            {tr("OK")}, window);
+    const QString message =
+        moved ? tr("The file was moved to %1 and Vellumo starts with empty lists. Nothing in it has been deleted.")
+                    .arg(QDir::toNativeSeparators(aside))
+              : tr("The file %1 could not be moved aside. Vellumo starts with empty lists and will not save "
+                   "until it is restarted, so the file stays as it is.")
+                    .arg(QDir::toNativeSeparators(path));
+    // Told once the program runs, so that the start is not held up by the alert.
+    QTimer::singleShot(0, this, [this, message] {
+        Platform::alerts().show(tr("Your Vellumo data could not be read"), message, {tr("OK")}, window);
+    });
 }
 
 void PlinkettAppDelegate::applicationDidFinishLaunching()
@@ -196,6 +198,8 @@ void PlinkettAppDelegate::autoSave() { saveDataToDisk(); }
 
 bool PlinkettAppDelegate::saveDataToDisk()
 {
+    if (m_saveRefused)
+        return false;
     auto root = DictionaryObject::make({{QStringLiteral("mailboxes"), _mailboxes},
                                         {QStringLiteral("archives"), _archives},
                                         {QStringLiteral("files"), _files},
@@ -245,6 +249,29 @@ void PlinkettAppDelegate::activateIgnoringOtherApps()
         window->raise();
         window->activateWindow();
     }
+}
+
+void PlinkettAppDelegate::toggleWindowAction(QObject *)
+{
+    if (!window)
+        return;
+    if (window->isVisible() && window->isActiveWindow()) {
+        closeWindow();
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void PlinkettAppDelegate::closeWindow(QObject *)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->hide();
+    for (QLineEdit *field : {clippingSearch, archiveSearch, recentSearch, documentSearch})
+        if (field)
+            field->clear();
 }
 
 void PlinkettAppDelegate::controlClick(QObject *sender)

@@ -99,6 +99,8 @@ public slots:
     void autoSave();
     void pollPB();
     void insertItem(QObject *sender = nullptr);
+    void toggleWindowAction(QObject *sender = nullptr);
+    void closeWindow(QObject *sender = nullptr);
     void controlClick(QObject *sender = nullptr);
 
 private:
@@ -112,6 +114,8 @@ private:
     ArrayRef _recents;
     QTimer m_saveTimer;
     bool m_terminated = false;
+    // Set when an unreadable data file could not be moved aside: saving would destroy it.
+    bool m_saveRefused = false;
 };
 
 } // namespace vellumo

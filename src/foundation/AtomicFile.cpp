@@ -1,1 +1,118 @@
-// implemented by its owner
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellumo {
+
+namespace {
+
+bool failWith(QString *error, const QString &what, int err)
+{
+    if (error)
+        *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+    return false;
+}
+
+mode_t modeFrom(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner) m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner) m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner) m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup) m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup) m |= S_IWGRP;
+    if (p & QFileDevice::ExeGroup) m |= S_IXGRP;
+    if (p & QFileDevice::ReadOther) m |= S_IROTH;
+    if (p & QFileDevice::WriteOther) m |= S_IWOTH;
+    if (p & QFileDevice::ExeOther) m |= S_IXOTH;
+    return m;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error,
+                       QFileDevice::Permissions permissions)
+{
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temp = folder + '/' + '.' + QFile::encodeName(info.fileName()) + ".XXXXXX";
+
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failWith(error, QStringLiteral("cannot create a temporary file beside %1").arg(path), errno);
+    auto abandon = [&](const QString &what) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        return failWith(error, what, err);
+    };
+    if (::fchmod(fd, modeFrom(permissions)) != 0)
+        return abandon(QStringLiteral("cannot set permissions"));
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(QStringLiteral("cannot write %1").arg(path));
+        }
+        p += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0)
+        return abandon(QStringLiteral("cannot flush %1").arg(path));
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("cannot close %1").arg(path), err);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(error, QStringLiteral("cannot replace %1").arg(path), err);
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool AtomicFile::ensurePrivateFolder(const QString &folder, QString *error)
+{
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    // Create each missing level with user-only permissions; existing levels keep theirs.
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    QString current;
+    for (const QString &part : parts) {
+        current += u'/' + part;
+        const QByteArray native = QFile::encodeName(current);
+        if (::mkdir(native.constData(), S_IRWXU) != 0) {
+            const int err = errno;
+            if (err == EEXIST && QFileInfo(current).isDir())
+                continue;
+            return failWith(error, QStringLiteral("cannot create %1").arg(current), err);
+        }
+    }
+    return true;
+}
+
+} // namespace vellumo

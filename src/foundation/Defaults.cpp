@@ -1,1 +1,225 @@
-// implemented by its owner
+#include "Defaults.h"
+
+#include "AtomicFile.h"
+#include "PropertyList.h"
+#include "XdgPaths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vellumo {
+
+namespace {
+
+// Soon enough that a crash loses little, late enough that a burst of changes
+// (a slider, the start-up settings) becomes one write.
+constexpr int defaultWriteDelayMs = 300;
+
+// Only plain values travel in the preferences file; a picture or a record would
+// make every later write fail, so such a value is refused when it is set.
+bool isStorable(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Picture:
+    case Value::Type::Object:
+        return false;
+    case Value::Type::Array:
+        for (const Value &item : *value.array())
+            if (!isStorable(item))
+                return false;
+        return true;
+    case Value::Type::Dictionary: {
+        const auto dict = value.dictionary();
+        for (const QString &key : dict->keys())
+            if (!isStorable(dict->value(key)))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+QString Defaults::defaultPath() { return XdgPaths::configHome() + QStringLiteral("/Vellumo/Vellumo.plist"); }
+
+Defaults &Defaults::standard()
+{
+    // Destroyed after main() returns, which writes what is still pending.
+    static Defaults instance(defaultPath());
+    return instance;
+}
+
+Defaults::Defaults(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_values(DictionaryObject::make())
+    , m_registered(DictionaryObject::make())
+{
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(defaultWriteDelayMs);
+    connect(&m_writeTimer, &QTimer::timeout, this, [this] { synchronize(); });
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_dirty)
+                synchronize();
+        });
+    load();
+}
+
+Defaults::~Defaults()
+{
+    m_writeTimer.stop();
+    if (m_dirty)
+        synchronize();
+}
+
+void Defaults::load()
+{
+    m_values = DictionaryObject::make();
+    m_unreadable = false;
+    if (!QFileInfo::exists(m_path))
+        return;
+    const ReadResult result = PropertyList::readFile(m_path);
+    if (result.ok() && result.value.isDictionary()) {
+        m_values = result.value.dictionary();
+        return;
+    }
+    // Keep the file as it is: the first write moves it aside instead of replacing it.
+    m_unreadable = true;
+    qWarning("Vellumo: the preferences file %s could not be read (%s); starting with empty preferences",
+             qPrintable(m_path), qPrintable(result.ok() ? QStringLiteral("its root is not a dictionary") : result.error));
+}
+
+Value Defaults::object(const QString &key) const
+{
+    // Copies, so a caller that edits a list it read does not change the store
+    // behind its back (and without a change being announced).
+    const Value stored = m_values->value(key);
+    if (!stored.isNone())
+        return stored.deepCopy();
+    return m_registered->value(key).deepCopy();
+}
+
+bool Defaults::contains(const QString &key) const { return m_values->contains(key) || m_registered->contains(key); }
+
+bool Defaults::isStored(const QString &key) const { return m_values->contains(key); }
+
+void Defaults::set(const QString &key, const Value &value)
+{
+    if (value.isNone()) {
+        remove(key);
+        return;
+    }
+    if (!isStorable(value)) {
+        qWarning("Vellumo: the setting %s cannot hold %s", qPrintable(key), qPrintable(value.debugDescription()));
+        return;
+    }
+    if (m_values->contains(key) && m_values->value(key) == value)
+        return;
+    m_values->set(key, value.deepCopy());
+    scheduleWrite();
+    emit changed(key);
+}
+
+void Defaults::remove(const QString &key)
+{
+    if (!m_values->contains(key))
+        return;
+    const Value before = object(key);
+    m_values->remove(key);
+    scheduleWrite();
+    if (object(key) != before)
+        emit changed(key);
+}
+
+void Defaults::registerDefaults(const DictionaryRef &defaults)
+{
+    if (!defaults)
+        return;
+    QStringList changedKeys;
+    for (const QString &key : defaults->keys()) {
+        const Value value = defaults->value(key);
+        if (!isStorable(value))
+            continue;
+        const Value before = object(key);
+        m_registered->set(key, value.deepCopy());
+        if (object(key) != before)
+            changedKeys << key;
+    }
+    for (const QString &key : std::as_const(changedKeys))
+        emit changed(key);
+}
+
+void Defaults::setWriteDelay(int msec) { m_writeTimer.setInterval(qMax(0, msec)); }
+
+void Defaults::scheduleWrite()
+{
+    m_dirty = true;
+    // Not restarted by later changes: a steady stream of them is still written
+    // within one delay of the first.
+    if (!m_writeTimer.isActive())
+        m_writeTimer.start();
+}
+
+bool Defaults::moveUnreadableAside()
+{
+    const QString stem =
+        m_path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n);
+    if (QFileInfo::exists(m_path) && !QFile::rename(m_path, aside)) {
+        qWarning("Vellumo: the unreadable preferences file %s could not be moved aside; not replacing it",
+                 qPrintable(m_path));
+        return false;
+    }
+    m_unreadable = false;
+    return true;
+}
+
+bool Defaults::synchronize()
+{
+    m_writeTimer.stop();
+    if (m_unreadable && !moveUnreadableAside())
+        return false;
+    QString error;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!AtomicFile::ensurePrivateFolder(folder, &error)
+        || !PropertyList::writeFile(m_path, Value(m_values), PropertyList::Format::Xml, &error)) {
+        qWarning("Vellumo: the preferences could not be written to %s: %s", qPrintable(m_path), qPrintable(error));
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void Defaults::reload()
+{
+    m_writeTimer.stop();
+    m_dirty = false;
+    const DictionaryRef before = m_values;
+    load();
+    QStringList keys = before->keys();
+    for (const QString &key : m_values->keys())
+        if (!before->contains(key))
+            keys << key;
+    for (const QString &key : std::as_const(keys)) {
+        const Value old = before->contains(key) ? before->value(key) : m_registered->value(key);
+        if (object(key) != old)
+            emit changed(key);
+    }
+}
+
+QMetaObject::Connection Defaults::observe(const QString &key, QObject *context, std::function<void()> f)
+{
+    return connect(this, &Defaults::changed, context, [key, f = std::move(f)](const QString &changedKey) {
+        if (changedKey == key)
+            f();
+    });
+}
+
+} // namespace vellumo

@@ -34,8 +34,13 @@ public:
     qint64 integer(const QString &key) const { return object(key).toInteger(); }
     double real(const QString &key) const { return object(key).toReal(); }
     bool boolean(const QString &key) const { return object(key).toBool(); }
+    // A value stored or registered for key.
     bool contains(const QString &key) const;
+    // A value stored in the file for key (registration aside).
+    bool isStored(const QString &key) const;
 
+    // A none value removes the key. Pictures and records cannot be stored and are
+    // refused with a line on standard error. Setting an equal value announces nothing.
     void set(const QString &key, const Value &value);
     void remove(const QString &key);
     // Values used when a key is not stored; merged into what was registered before.
@@ -43,8 +48,11 @@ public:
 
     // Writes the file now; false (and the old file left whole) when that fails.
     bool synchronize();
-    // Reads the file again (for a second process or a test that wrote it).
+    // Reads the file again (for a second process or a test that wrote it);
+    // changes not yet written are dropped.
     void reload();
+    // How long after a change the file is written (a test may use 0).
+    void setWriteDelay(int msec);
 
     // Calls f whenever key changes (set, remove, registration); until context dies.
     QMetaObject::Connection observe(const QString &key, QObject *context, std::function<void()> f);
@@ -53,12 +61,17 @@ signals:
     void changed(const QString &key);
 
 private:
+    void load();
     void scheduleWrite();
+    bool moveUnreadableAside();
 
     QString m_path;
     DictionaryRef m_values;
     DictionaryRef m_registered;
     QTimer m_writeTimer;
+    bool m_dirty = false;
+    // The file was there but could not be read: it is moved aside, not replaced.
+    bool m_unreadable = false;
 };
 
 } // namespace vellumo

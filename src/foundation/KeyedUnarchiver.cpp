@@ -1,1 +1,450 @@
-// implemented by its owner
+#include "KeyedArchiver.h"
+
+#include "BinaryPropertyListReader.h"
+#include "IndexSet.h"
+#include "Picture.h"
+#include "ReferenceDate.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <vector>
+
+namespace vellumo {
+
+namespace {
+
+using PlistObject = BinaryPropertyListReader::Object;
+using Kind = BinaryPropertyListReader::Kind;
+
+// Drags and files name rows by the thousand; anything far beyond is not ours.
+constexpr qint64 maxIndexSetMembers = qint64(1) << 20;
+constexpr qsizetype maxArchiveBytes = qsizetype(1) << 31;
+
+enum class ClassKind { Dictionary, Array, String, Number, Date, Data, IndexSet, Image, Registered };
+
+struct ClassEntry {
+    ClassKind kind;
+    QString name;
+    KeyedUnarchiver::Factory factory;
+};
+
+QHash<QString, KeyedUnarchiver::Factory> &registry()
+{
+    static QHash<QString, KeyedUnarchiver::Factory> classes;
+    return classes;
+}
+
+bool foundationClass(const QString &name, ClassKind *kind)
+{
+    static const QHash<QString, ClassKind> known{
+        {QStringLiteral("NSDictionary"), ClassKind::Dictionary},
+        {QStringLiteral("NSMutableDictionary"), ClassKind::Dictionary},
+        {QStringLiteral("NSArray"), ClassKind::Array},
+        {QStringLiteral("NSMutableArray"), ClassKind::Array},
+        {QStringLiteral("NSString"), ClassKind::String},
+        {QStringLiteral("NSMutableString"), ClassKind::String},
+        {QStringLiteral("NSNumber"), ClassKind::Number},
+        {QStringLiteral("NSDate"), ClassKind::Date},
+        {QStringLiteral("NSData"), ClassKind::Data},
+        {QStringLiteral("NSMutableData"), ClassKind::Data},
+        {QStringLiteral("NSIndexSet"), ClassKind::IndexSet},
+        {QStringLiteral("NSMutableIndexSet"), ClassKind::IndexSet},
+        {QStringLiteral("NSImage"), ClassKind::Image},
+    };
+    auto it = known.constFind(name);
+    if (it == known.constEnd())
+        return false;
+    *kind = it.value();
+    return true;
+}
+
+} // namespace
+
+struct KeyedUnarchiver::Private {
+    BinaryPropertyListReader r;
+    PlistObject objects; // the $objects array
+    // Per UID: 0 not yet read, inProgress while being read, else 1 + index into values.
+    static constexpr quint32 inProgress = 0xFFFFFFFFu;
+    std::vector<quint32> uidState;
+    std::vector<Value> values;
+    QHash<quint64, ClassEntry> classes;
+    std::vector<PlistObject> scopes; // the record dictionaries being decoded, innermost last
+    int depth = 0;
+    QString error;
+    const KeyedUnarchiver *owner = nullptr;
+
+    bool fail(const QString &message)
+    {
+        if (error.isEmpty())
+            error = message;
+        return false;
+    }
+    bool fail(const char *message) { return fail(QString::fromLatin1(message)); }
+
+    bool objectAt(quint64 index, PlistObject *out) { return r.object(index, out, &error) || fail("bad object"); }
+
+    // The plist object index of a key's value in an archive dictionary, or false when absent.
+    bool find(const PlistObject &dict, QStringView key, quint64 *valueIndex)
+    {
+        for (quint64 i = 0; i < dict.count; ++i) {
+            quint64 keyIndex = 0;
+            PlistObject k;
+            if (!r.reference(dict, i, &keyIndex, &error) || !r.object(keyIndex, &k, &error))
+                return fail("bad dictionary");
+            if (r.stringEquals(k, key))
+                return r.reference(dict, dict.count + i, valueIndex, &error) || fail("bad dictionary");
+        }
+        return false;
+    }
+
+    // A field of an archive object: an inline scalar, or a UID to follow.
+    Value field(const PlistObject &dict, QStringView key, bool *present = nullptr)
+    {
+        quint64 index = 0;
+        const bool found = find(dict, key, &index);
+        if (present)
+            *present = found;
+        if (!found || !error.isEmpty())
+            return {};
+        PlistObject o;
+        if (!objectAt(index, &o))
+            return {};
+        if (o.kind == Kind::Uid)
+            return decodeUid(o.uid);
+        if (o.kind == Kind::Array || o.kind == Kind::Dictionary) {
+            fail("container where a value was expected");
+            return {};
+        }
+        return scalar(o);
+    }
+
+    Value scalar(const PlistObject &o)
+    {
+        switch (o.kind) {
+        case Kind::Null:
+            return {};
+        case Kind::Boolean:
+            return Value(o.boolean);
+        case Kind::Integer:
+            return Value(o.integer);
+        case Kind::Real:
+            return Value(o.real);
+        case Kind::Date: {
+            const QDateTime date = ReferenceDate::dateFromSeconds(o.real);
+            if (!date.isValid())
+                fail("date out of range");
+            return Value(date);
+        }
+        case Kind::Data:
+            return Value(r.data(o));
+        case Kind::AsciiString:
+        case Kind::Utf16String:
+            return Value(r.string(o));
+        default:
+            fail("unexpected object");
+            return {};
+        }
+    }
+
+    const ClassEntry *classOf(const PlistObject &dict)
+    {
+        quint64 index = 0;
+        if (!find(dict, u"$class", &index))
+            return fail("object without a class"), nullptr;
+        PlistObject ref;
+        if (!objectAt(index, &ref))
+            return nullptr;
+        if (ref.kind != Kind::Uid)
+            return fail("class reference is not a UID"), nullptr;
+        if (auto it = classes.constFind(ref.uid); it != classes.constEnd())
+            return &it.value();
+        quint64 descIndex = 0;
+        PlistObject desc, nameObject;
+        if (ref.uid >= objects.count)
+            return fail("UID out of range"), nullptr;
+        if (!r.reference(objects, ref.uid, &descIndex, &error) || !objectAt(descIndex, &desc))
+            return fail("bad class reference"), nullptr;
+        quint64 nameIndex = 0;
+        if (desc.kind != Kind::Dictionary || !find(desc, u"$classname", &nameIndex) || !objectAt(nameIndex, &nameObject)
+            || !nameObject.isString())
+            return fail("bad class description"), nullptr;
+        ClassEntry entry;
+        entry.name = r.string(nameObject);
+        if (!foundationClass(entry.name, &entry.kind)) {
+            auto it = registry().constFind(entry.name);
+            if (it == registry().constEnd())
+                return fail(QStringLiteral("unknown class %1").arg(entry.name)), nullptr;
+            entry.kind = ClassKind::Registered;
+            entry.factory = it.value();
+        }
+        return &classes.insert(ref.uid, entry).value();
+    }
+
+    // NS.keys / NS.objects: an inline array of UIDs.
+    bool uidList(const PlistObject &dict, QStringView key, std::vector<quint64> *uids)
+    {
+        quint64 index = 0;
+        PlistObject array;
+        if (!find(dict, key, &index)) {
+            uids->clear();
+            return error.isEmpty();
+        }
+        if (!objectAt(index, &array) || array.kind != Kind::Array)
+            return fail("element list is not an array");
+        uids->resize(size_t(array.count));
+        for (quint64 i = 0; i < array.count; ++i) {
+            quint64 elementIndex = 0;
+            PlistObject element;
+            if (!r.reference(array, i, &elementIndex, &error) || !objectAt(elementIndex, &element))
+                return fail("bad element list");
+            if (element.kind != Kind::Uid)
+                return fail("element is not a UID");
+            (*uids)[size_t(i)] = element.uid;
+        }
+        return true;
+    }
+
+    Value decodeUid(quint64 uid)
+    {
+        if (!error.isEmpty() || uid == 0)
+            return {};
+        if (uid >= objects.count)
+            return fail("UID out of range"), Value();
+        quint32 &state = uidState[size_t(uid)];
+        if (state == inProgress)
+            return fail("an object contains itself"), Value();
+        if (state != 0)
+            return values[state - 1];
+
+        quint64 index = 0;
+        PlistObject o;
+        if (!r.reference(objects, uid, &index, &error) || !objectAt(index, &o))
+            return fail("bad object"), Value();
+        Value v;
+        if (o.kind == Kind::Dictionary) {
+            // Only objects nest; the limit keeps the recursion off the end of the stack.
+            if (depth >= maxDepth)
+                return fail("nesting too deep"), Value();
+            uidState[size_t(uid)] = inProgress;
+            ++depth;
+            v = decodeObject(o);
+            --depth;
+        } else if (o.kind == Kind::Uid || o.kind == Kind::Array) {
+            return fail("bad object"), Value();
+        } else {
+            v = scalar(o);
+        }
+        if (!error.isEmpty())
+            return {};
+        values.push_back(v);
+        uidState[size_t(uid)] = quint32(values.size());
+        return v;
+    }
+
+    Value decodeObject(const PlistObject &dict)
+    {
+        const ClassEntry *cls = classOf(dict);
+        if (!cls)
+            return {};
+        switch (cls->kind) {
+        case ClassKind::Dictionary: {
+            std::vector<quint64> keys, objs;
+            if (!uidList(dict, u"NS.keys", &keys) || !uidList(dict, u"NS.objects", &objs))
+                return {};
+            if (keys.size() != objs.size())
+                return fail("dictionary keys and values differ in number"), Value();
+            auto result = DictionaryObject::make();
+            for (size_t i = 0; i < keys.size() && error.isEmpty(); ++i) {
+                const Value key = decodeUid(keys[i]);
+                if (!key.isText())
+                    return fail("dictionary key is not text"), Value();
+                result->set(key.text(), decodeUid(objs[i]));
+            }
+            return Value(result);
+        }
+        case ClassKind::Array: {
+            std::vector<quint64> objs;
+            if (!uidList(dict, u"NS.objects", &objs))
+                return {};
+            auto result = ArrayObject::make();
+            result->items().reserve(qsizetype(objs.size()));
+            for (size_t i = 0; i < objs.size() && error.isEmpty(); ++i)
+                result->append(decodeUid(objs[i]));
+            return Value(result);
+        }
+        case ClassKind::String: {
+            const Value v = field(dict, u"NS.string");
+            if (!v.isText())
+                return fail("string object without text"), Value();
+            return v;
+        }
+        case ClassKind::Number:
+            return fail("number objects are stored inline"), Value();
+        case ClassKind::Date: {
+            const Value t = field(dict, u"NS.time");
+            if (t.type() != Value::Type::Real && t.type() != Value::Type::Integer)
+                return fail("date without a time"), Value();
+            const QDateTime date = ReferenceDate::dateFromSeconds(t.toReal());
+            if (!date.isValid())
+                return fail("date out of range"), Value();
+            return Value(date);
+        }
+        case ClassKind::Data: {
+            const Value v = field(dict, u"NS.data");
+            if (v.type() != Value::Type::Data)
+                return fail("data object without bytes"), Value();
+            return v;
+        }
+        case ClassKind::IndexSet:
+            return decodeIndexSet(dict);
+        case ClassKind::Image: {
+            bool named = false;
+            const Value name = field(dict, u"NSName", &named);
+            if (named) {
+                if (!name.isText() || name.text().isEmpty() || name.text().size() > 256)
+                    return fail("bad picture name"), Value();
+                return Value(Picture::named(name.text()));
+            }
+            const Value png = field(dict, u"NSPNGData");
+            if (png.type() != Value::Type::Data)
+                return fail("picture without a name or bytes"), Value();
+            return Value(Picture::fromPng(png.data()));
+        }
+        case ClassKind::Registered: {
+            const Factory factory = cls->factory;
+            const QString name = cls->name;
+            scopes.push_back(dict);
+            std::shared_ptr<Archivable> object = factory(*owner);
+            scopes.pop_back();
+            if (!error.isEmpty())
+                return {};
+            if (!object)
+                return fail(QStringLiteral("%1 could not be read").arg(name)), Value();
+            return Value(ObjectRef(std::move(object)));
+        }
+        }
+        return {};
+    }
+
+    Value decodeIndexSet(const PlistObject &dict)
+    {
+        const Value count = field(dict, u"NSRangeCount");
+        if (count.type() != Value::Type::Integer || count.toInteger() < 0)
+            return fail("index set without a range count"), Value();
+        QList<std::pair<qint64, qint64>> ranges;
+        if (count.toInteger() == 1) {
+            const Value location = field(dict, u"NSLocation"), length = field(dict, u"NSLength");
+            if (location.type() != Value::Type::Integer || length.type() != Value::Type::Integer)
+                return fail("index set range is not a number"), Value();
+            ranges.append({location.toInteger(), length.toInteger()});
+        } else if (count.toInteger() > 1) {
+            const Value packed = field(dict, u"NSRangeData");
+            if (packed.type() != Value::Type::Data)
+                return fail("index set without range data"), Value();
+            const QByteArray bytes = packed.data();
+            qsizetype i = 0;
+            auto next = [&](qint64 *out) {
+                quint64 v = 0;
+                for (int shift = 0; i < bytes.size() && shift < 64; shift += 7) {
+                    const quint8 b = quint8(bytes[i++]);
+                    v |= quint64(b & 0x7F) << shift;
+                    if (!(b & 0x80)) {
+                        *out = qint64(v);
+                        return true;
+                    }
+                }
+                return false;
+            };
+            while (i < bytes.size()) {
+                qint64 location = 0, length = 0;
+                if (!next(&location) || !next(&length))
+                    return fail("bad index set range data"), Value();
+                ranges.append({location, length});
+            }
+            if (ranges.size() != count.toInteger())
+                return fail("index set range count does not match"), Value();
+        }
+        QList<qint64> indexes;
+        for (const auto &[location, length] : ranges) {
+            if (location < 0 || length < 0 || length > maxIndexSetMembers - indexes.size()
+                || location > std::numeric_limits<qint64>::max() - length)
+                return fail("index set range out of bounds"), Value();
+            for (qint64 k = 0; k < length; ++k)
+                indexes.append(location + k);
+        }
+        return Value(IndexSet::make(std::move(indexes)));
+    }
+};
+
+KeyedUnarchiver::KeyedUnarchiver() : d(std::make_unique<Private>()) { d->owner = this; }
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+void KeyedUnarchiver::registerClass(const QString &className, Factory factory)
+{
+    registry().insert(className, std::move(factory));
+}
+
+Value KeyedUnarchiver::decode(const QString &key) const
+{
+    if (d->scopes.empty())
+        return {};
+    const PlistObject scope = d->scopes.back();
+    return d->field(scope, key);
+}
+
+bool KeyedUnarchiver::contains(const QString &key) const
+{
+    if (d->scopes.empty())
+        return false;
+    quint64 index = 0;
+    return d->find(d->scopes.back(), QStringView(key), &index);
+}
+
+ReadResult KeyedUnarchiver::unarchive(const QByteArray &bytes)
+{
+    if (!BinaryPropertyListReader::looksBinary(bytes))
+        return {Value(), QStringLiteral("not a binary keyed archive")};
+    if (bytes.size() > maxArchiveBytes)
+        return {Value(), QStringLiteral("archive too large")};
+    KeyedUnarchiver coder;
+    Private &d = *coder.d;
+    QString error;
+    if (!d.r.open(bytes, &error))
+        return {Value(), error};
+
+    PlistObject top, archiver, objects, topDict, root;
+    quint64 index = 0;
+    auto bad = [](const char *message) { return ReadResult{Value(), QString::fromLatin1(message)}; };
+    if (!d.objectAt(d.r.topObject(), &top) || top.kind != Kind::Dictionary)
+        return bad("not a keyed archive");
+    if (!d.find(top, u"$archiver", &index) || !d.objectAt(index, &archiver)
+        || !d.r.stringEquals(archiver, QLatin1StringView("NSKeyedArchiver")))
+        return bad("not a keyed archive");
+    if (!d.find(top, u"$objects", &index) || !d.objectAt(index, &objects) || objects.kind != Kind::Array
+        || objects.count == 0)
+        return bad("archive without objects");
+    if (!d.find(top, u"$top", &index) || !d.objectAt(index, &topDict) || topDict.kind != Kind::Dictionary
+        || !d.find(topDict, u"root", &index) || !d.objectAt(index, &root) || root.kind != Kind::Uid)
+        return bad("archive without a root object");
+
+    d.objects = objects;
+    d.uidState.assign(size_t(objects.count), 0);
+    ReadResult result;
+    result.value = d.decodeUid(root.uid);
+    if (!d.error.isEmpty())
+        return {Value(), d.error};
+    return result;
+}
+
+ReadResult KeyedUnarchiver::unarchiveFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {Value(), file.errorString()};
+    if (file.size() > maxArchiveBytes)
+        return {Value(), QStringLiteral("archive too large")};
+    return unarchive(file.readAll());
+}
+
+} // namespace vellumo

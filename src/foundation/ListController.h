@@ -53,10 +53,15 @@ public:
     // Appends to the content and to the end of the arranged objects (no re-sort
     // until rearrangeObjects) and selects it.
     void addObject(const Value &object);
-    // Inserts at an arranged position (and at the matching place in the content), selects it.
+    // Inserts at an arranged position (clamped) and, in the content, before the
+    // object that was shown there (or at the end); selects it.
     void insertObject(const Value &object, qsizetype arrangedIndex);
+    // Removals take the objects out of the content too. Selected objects that
+    // stay remain selected; when none stays, the object that followed the
+    // selection is selected (the last one at the end).
     void removeObjectAtArrangedIndex(qsizetype arrangedIndex);
     void removeObjectsAtArrangedIndexes(const IndexSet &indexes);
+    // Every occurrence, shown or filtered out.
     void removeObjects(const QList<Value> &objects);
     // Content changed behind the controller's back: arrange again.
     void contentChanged() { rearrangeObjects(); }
@@ -64,22 +69,47 @@ public:
     const IndexSet &selectionIndexes() const { return m_selection; }
     QList<Value> selectedObjects() const;
     Value selectedObject() const; // the first selected, or none
+    // Indexes outside the arranged objects are dropped. An empty selection is
+    // refused while there are objects (the current one stays, or the first is
+    // taken). True when the selection changed.
     bool setSelectionIndexes(const IndexSet &indexes);
     bool setSelectionIndex(qsizetype arrangedIndex);
     bool setSelectedObjects(const QList<Value> &objects);
+    // One step from the first selected object; nothing at the ends.
     void selectNext();
     void selectPrevious();
 
+    // An object's properties were changed by someone other than the table that
+    // shows it: its rows are announced with objectChanged.
+    void noteObjectChanged(const Value &object);
+    // Between arrangementAboutToChange and arrangementChanged.
+    bool isChangingArrangement() const { return m_changing > 0; }
+
 signals:
-    // Before and after any change of the arranged objects (models reset or
-    // insert rows on these).
+    // Before and after any change of the arranged objects. By the time
+    // arrangementChanged comes, the selection is already the new one;
+    // selectionChanged follows it when the selection changed.
     void arrangementAboutToChange();
     void arrangementChanged();
     void selectionChanged();
 
+    // The finer steps inside that pair, for models: either a whole new
+    // arrangement (reset), or rows inserted or removed at arranged indexes
+    // (first and last inclusive).
+    void arrangementAboutToBeReset();
+    void arrangementReset();
+    void objectsAboutToBeInserted(qsizetype first, qsizetype last);
+    void objectsInserted(qsizetype first, qsizetype last);
+    void objectsAboutToBeRemoved(qsizetype first, qsizetype last);
+    void objectsRemoved(qsizetype first, qsizetype last);
+    void objectChanged(qsizetype arrangedIndex);
+
 private:
-    void arrange();
-    void keepSelectionNonEmpty();
+    QList<Value> computeArrangement() const;
+    void insertArranged(const Value &object, qsizetype arrangedIndex, qsizetype contentIndex);
+    void removeArranged(const IndexSet &indexes, const std::function<void()> &removeFromContent);
+    void beginChange();
+    void endChange(IndexSet selection, const IndexSet &oldSelection, const QList<Value> &oldObjects);
 
     Factory m_factory;
     ArrayRef m_content;
@@ -87,6 +117,7 @@ private:
     Predicate m_filter;
     QList<Value> m_arranged;
     IndexSet m_selection;
+    int m_changing = 0;
 };
 
 } // namespace vellumo

@@ -1,0 +1,108 @@
+#include "ClipboardWatcher.h"
+
+#include "ClipboardPort.h"
+#include "Defaults.h"
+#include "ListController.h"
+#include "Picture.h"
+
+namespace vellumo {
+
+namespace {
+
+const QString allowInsertKey = QStringLiteral("allowInsert");
+
+} // namespace
+
+ClipboardWatcher::ClipboardWatcher(Defaults &defaults, ClipboardPort &clipboard, ListController &clippingsController,
+                                   qint64 &pbCount)
+    : m_defaults(defaults)
+    , m_clipboard(clipboard)
+    , m_clippings(clippingsController)
+    , m_pbCount(pbCount)
+{
+}
+
+qsizetype ClipboardWatcher::historyLength(qint64 rememberTag)
+{
+    switch (rememberTag) {
+    case 1: return 24;
+    case 2: return 49;
+    case 3: return 99;
+    case 4:
+    case 5: return 999;
+    default: return 9;
+    }
+}
+
+void ClipboardWatcher::connectClipboard()
+{
+    m_connected = true;
+    m_clipboard.connectAndClear();
+}
+
+void ClipboardWatcher::pollPB()
+{
+    if (m_defaults.integer(allowInsertKey) != 0 || !m_connected)
+        return;
+    // The count comes first: while nothing changes, a tick asks the program that
+    // owns the clipboard for nothing.
+    const qint64 count = m_clipboard.changeCount();
+    if (m_pbCount == count)
+        return;
+    m_pbCount = count;
+
+    const QString plainText = ClipboardPort::plainTextType();
+    const QString hint = ClipboardPort::passwordManagerHintType();
+    const QStringList offered = m_clipboard.availableTypes({plainText, hint});
+    if (!offered.contains(plainText))
+        return;
+    // A password the password manager marks as secret is passed over like a
+    // picture: it never becomes a clipping, so it never reaches the data file.
+    if (offered.contains(hint) && m_clipboard.data(hint).trimmed() == "secret")
+        return;
+    const QString text = m_clipboard.text();
+    if (text.isNull())
+        return;
+    if (m_clippings.count() > 0 && isLikeComparedClipping(text))
+        return;
+    capture(text);
+    reduceRemember();
+}
+
+// Only one clipping is compared: the selected one. The controller keeps a
+// selection while it shows clippings; should there be none, the newest shown
+// stands in, so that copying the same text twice still gives one clipping.
+bool ClipboardWatcher::isLikeComparedClipping(const QString &text) const
+{
+    Value compared = m_clippings.selectedObject();
+    if (compared.isNone())
+        compared = m_clippings.objectAt(0);
+    const Value bodystring = compared.valueForKeyPath(QStringLiteral("properties.bodystring"));
+    return bodystring.isText() && bodystring.text() == text;
+}
+
+void ClipboardWatcher::capture(const QString &text)
+{
+    const Value clipping = m_clippings.newObject();
+    m_clippings.addObject(clipping);
+    if (const DictionaryRef properties = clipping.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
+        properties->set(QStringLiteral("body"), text);
+        properties->set(QStringLiteral("title"), text.left(titleLength));
+        properties->set(QStringLiteral("bodystring"), text);
+        properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
+    }
+    m_clippings.rearrangeObjects();
+}
+
+void ClipboardWatcher::reduceRemember()
+{
+    const qsizetype length = historyLength(m_defaults.integer(QStringLiteral("prefsSelectedRememberTag")));
+    if (m_clippings.count() > length)
+        m_clippings.removeObjectAtArrangedIndex(length);
+}
+
+void ClipboardWatcher::suspend() { m_defaults.set(allowInsertKey, 1); }
+
+void ClipboardWatcher::allowCopy() { m_defaults.set(allowInsertKey, 0); }
+
+} // namespace vellumo

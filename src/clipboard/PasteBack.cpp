@@ -1,0 +1,134 @@
+#include "PasteBack.h"
+
+#include "ClipboardPort.h"
+#include "ClipboardWatcher.h"
+#include "Defaults.h"
+#include "ListController.h"
+#include "Localized.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace vellumo {
+
+namespace {
+
+// What a text view gives back of a text it was given: QTextDocument turns
+// non-breaking spaces into spaces and every line ending into "\n".
+QString asShownBy(const QString &text)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    return document.toPlainText();
+}
+
+} // namespace
+
+PasteBack::PasteBack(Defaults &defaults, ClipboardWatcher &watcher, ClipboardPort &clipboard, KeyEventPort &keyEvents,
+                     const Connections &connections, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_watcher(watcher)
+    , m_clipboard(clipboard)
+    , m_keyEvents(keyEvents)
+    , m_connections(connections)
+    , m_statusLine(connections.statusLine)
+{
+}
+
+QList<KeyEvent> PasteBack::commandV()
+{
+    return {{commandKeyCode, QChar(), true},
+            {vKeyCode, QChar(u'v'), true},
+            {vKeyCode, QChar(u'v'), false},
+            {commandKeyCode, QChar(), false}};
+}
+
+// The clippings tab sends its detail view; every other tab the snippets view.
+QString PasteBack::shownText() const
+{
+    const bool clippingsTab = m_defaults.integer(QStringLiteral("selectedTabIndex")) == 0;
+    QPlainTextEdit *view = clippingsTab ? m_connections.clippingTextView : m_connections.archiveTextView;
+    ListController *list = clippingsTab ? m_connections.clippingsController : m_connections.itemsController;
+    if (!view)
+        return QStringLiteral("");
+    const QString shown = view->toPlainText();
+    // The view cannot give back non-breaking spaces or "\r\n" as it was given
+    // them. While it shows the selected entry unedited, the entry's own text is
+    // what the user sees, character for character; sending the view's version
+    // would paste something else and make the watcher record it as new.
+    if (list) {
+        const Value body = list->selectedObject().valueForKeyPath(QStringLiteral("properties.body"));
+        if (body.isText() && body.text() != shown && asShownBy(body.text()) == shown)
+            return body.text();
+    }
+    return shown;
+}
+
+void PasteBack::putOnClipboard()
+{
+    m_watcher.suspend();
+    m_clipboard.setText(shownText());
+}
+
+void PasteBack::insertItem()
+{
+    putOnClipboard();
+    if (m_keyEvents.canPost()) {
+        QTimer::singleShot(delayMs, this, &PasteBack::fakeCommandV);
+    } else {
+        // Nothing can type for us here: the paste-back is a copy, and the user
+        // is told where the text is.
+        QTimer::singleShot(delayMs, this, [this] { m_watcher.allowCopy(); });
+        tellTextIsOnClipboard();
+    }
+    stepAside();
+}
+
+void PasteBack::copyItem()
+{
+    putOnClipboard();
+    QTimer::singleShot(delayMs, this, [this] { m_watcher.allowCopy(); });
+    stepAside();
+}
+
+void PasteBack::fakeCommandV()
+{
+    if (!m_keyEvents.post(commandV()))
+        tellTextIsOnClipboard();
+    m_watcher.allowCopy();
+}
+
+void PasteBack::stepAside()
+{
+    if (m_connections.toggleButton)
+        m_connections.toggleButton->click();
+    hideProgram();
+}
+
+void PasteBack::hideProgram()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        // The tray icon of an X11 system tray is a window of ours too, but it
+        // belongs to the panel and stays.
+        if (window->isVisible() && !window->inherits("QSystemTrayIconSys"))
+            window->hide();
+}
+
+void PasteBack::tellTextIsOnClipboard()
+{
+    // Once a run: where nothing can type, nothing will, and the line stays.
+    if (m_told)
+        return;
+    m_told = true;
+    if (m_statusLine)
+        m_statusLine->setText(localized("Vellumo cannot type into other programs on this desktop. The text is on "
+                                        "the clipboard: paste it with Ctrl+V."));
+}
+
+} // namespace vellumo

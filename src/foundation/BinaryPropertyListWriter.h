@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+#include <span>
+#include <vector>
+
+namespace vellumo {
+
+// Writes the binary property list format object by object: each add… call
+// returns the new object's reference, containers take the references of their
+// elements. Scalars go straight into the output; containers wait until finish()
+// knows how wide a reference must be. The keyed archiver drives it directly, so a
+// large library is written without an intermediate tree.
+class BinaryPropertyListWriter final {
+public:
+    using Ref = quint32;
+
+    BinaryPropertyListWriter();
+
+    Ref addBoolean(bool value);
+    Ref addInteger(qint64 value);
+    Ref addReal(double value);
+    Ref addDate(double secondsSince2001);
+    Ref addData(QByteArrayView bytes);
+    // ASCII when every character allows it, else UTF-16.
+    Ref addString(QStringView text);
+    // One object per distinct key text, however often it is used.
+    Ref addKey(QLatin1StringView key);
+    Ref addKey(const QString &key);
+    Ref addUid(quint64 uid);
+    Ref addArray(std::span<const Ref> elements);
+    Ref addDictionary(std::span<const Ref> keys, std::span<const Ref> values);
+
+    qsizetype objectCount() const { return qsizetype(m_offsets.size()); }
+    void reserve(qsizetype objects, qsizetype bytes);
+
+    QByteArray finish(Ref top);
+
+private:
+    Ref newObject();
+    void writeMarker(quint8 high, quint64 length);
+    void writeBigEndian(quint64 v, int size);
+
+    QByteArray m_bytes;
+    std::vector<quint64> m_offsets; // per object; containers get theirs in finish()
+    struct Container {
+        Ref ref;
+        bool dictionary;
+        quint32 first; // into m_refs
+        quint32 count; // elements, or pairs for dictionaries
+    };
+    std::vector<Container> m_containers;
+    std::vector<Ref> m_refs;
+    QHash<QString, Ref> m_keys;
+    std::vector<Ref> m_uids; // UID object per uid value, 0 when not yet written
+    std::vector<bool> m_uidWritten;
+};
+
+} // namespace vellumo

@@ -1,0 +1,43 @@
+#include "Email.h"
+
+#include "Picture.h"
+
+namespace vellumo {
+
+Email::Email()
+{
+    m_properties = DictionaryObject::make({
+        {QStringLiteral("title"), Value("New Item")},
+        {QStringLiteral("date"), creationDate()},
+        {QStringLiteral("body"), Value("")},
+        {QStringLiteral("bodystring"), Value("")},
+        {QStringLiteral("image"), Picture::named(QStringLiteral("archiveImage"))},
+        {QStringLiteral("syntax"), Value("")},
+    });
+}
+
+Email::Email(const KeyedUnarchiver &coder)
+{
+    // Only what was stored: a missing key leaves its field absent.
+    setProperties(coder.decode(QStringLiteral("properties")).dictionary());
+    setTags(coder.decode(QStringLiteral("tags")).array());
+}
+
+void Email::setProperties(const DictionaryRef &properties) { takeCopyOfProperties(properties); }
+
+void Email::setTags(const ArrayRef &tags) { m_tags = copyOf(tags); }
+
+Value Email::valueForKey(const QString &key) const
+{
+    if (key == u"tags")
+        return m_tags ? Value(m_tags) : Value();
+    return Record::valueForKey(key);
+}
+
+void Email::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encode(QStringLiteral("properties"), m_properties ? Value(m_properties) : Value());
+    coder.encode(QStringLiteral("tags"), m_tags ? Value(m_tags) : Value());
+}
+
+} // namespace vellumo

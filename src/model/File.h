@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Record.h"
+
+namespace vellumo {
+
+// An entry of the file shelf. It shares the dictionary it is given.
+class File final : public Record {
+public:
+    // A new entry with its creation fields.
+    File();
+    // An entry read from an archive: only what the archive holds, no creation fields.
+    explicit File(const KeyedUnarchiver &coder);
+    static std::shared_ptr<File> make() { return std::make_shared<File>(); }
+
+    QString className() const override { return QStringLiteral("File"); }
+    void setProperties(const DictionaryRef &properties) override;
+
+    const ArrayRef &tags() const { return m_tags; }
+    // Stores a copy of the list.
+    void setTags(const ArrayRef &tags);
+
+    Value valueForKey(const QString &key) const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+
+private:
+    ArrayRef m_tags;
+};
+
+} // namespace vellumo

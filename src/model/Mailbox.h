@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Record.h"
+
+namespace vellumo {
+
+// A clipping: text that passed through the clipboard. Its emails list stays empty.
+class Mailbox final : public Record {
+public:
+    // A new entry with its creation fields.
+    Mailbox();
+    // An entry read from an archive: only what the archive holds, no creation fields.
+    explicit Mailbox(const KeyedUnarchiver &coder);
+    static std::shared_ptr<Mailbox> make() { return std::make_shared<Mailbox>(); }
+
+    QString className() const override { return QStringLiteral("Mailbox"); }
+    void setProperties(const DictionaryRef &properties) override;
+
+    const ArrayRef &emails() const { return m_emails; }
+    // Stores a new mutable copy of the list, unless it is the list already held.
+    void setEmails(const ArrayRef &emails);
+
+    Value valueForKey(const QString &key) const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+
+private:
+    ArrayRef m_emails;
+};
+
+} // namespace vellumo

@@ -1,0 +1,44 @@
+#include "Record.h"
+
+#include "Clock.h"
+
+// The images live in this static library; their initializer is only linked in
+// when something calls it.
+static void initImageResources() { Q_INIT_RESOURCE(images); }
+
+namespace vellumo {
+
+Record::Record() { ensureImages(); }
+
+void Record::ensureImages()
+{
+    static const bool loaded = (initImageResources(), true);
+    Q_UNUSED(loaded);
+}
+
+Value Record::valueForKey(const QString &key) const
+{
+    if (key == u"properties")
+        return m_properties ? Value(m_properties) : Value();
+    return {};
+}
+
+QDateTime Record::creationDate() { return now(); }
+
+ArrayRef Record::copyOf(const ArrayRef &list) { return list ? ArrayObject::make(list->items()) : ArrayRef(); }
+
+void Record::takeCopyOfProperties(const DictionaryRef &properties)
+{
+    if (properties == m_properties)
+        return;
+    // Later changes to the caller's dictionary must not reach the record.
+    m_properties = properties ? properties->deepCopy() : DictionaryRef();
+}
+
+void Record::shareProperties(const DictionaryRef &properties)
+{
+    if (properties != m_properties)
+        m_properties = properties;
+}
+
+} // namespace vellumo

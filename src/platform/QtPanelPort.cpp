@@ -1,0 +1,71 @@
+#include "QtPanelPort.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace vellumo {
+
+namespace {
+
+class FileOrFolderDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList selected = selectedFiles();
+        if (!selected.isEmpty() && std::all_of(selected.cbegin(), selected.cend(), [](const QString &path) {
+                return QFileInfo(path).isDir();
+            })) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+QString startFolder(const QString &directory) { return directory.isEmpty() ? QDir::homePath() : directory; }
+
+} // namespace
+
+QStringList QtPanelPort::open(const OpenPanelRequest &request)
+{
+    const bool both = request.allowFiles && request.allowFolders;
+    FileOrFolderDialog dialog(request.parent, request.title, startFolder(request.directory));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (both)
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.allowFiles && request.allowFolders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(request.allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        const QStringList filters = nameFiltersFor(request);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+    }
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return allowedPaths(dialog.selectedFiles(), request);
+}
+
+QString QtPanelPort::save(const SavePanelRequest &request)
+{
+    QFileDialog dialog(request.parent, request.title, startFolder(request.directory));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.requiredSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(request.requiredSuffix);
+        dialog.setNameFilter(QStringLiteral("*.") + request.requiredSuffix);
+    }
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(withRequiredSuffix(request.suggestedName, request.requiredSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return withRequiredSuffix(dialog.selectedFiles().first(), request.requiredSuffix);
+}
+
+} // namespace vellumo

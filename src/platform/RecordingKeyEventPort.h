@@ -1,0 +1,26 @@
+#pragma once
+
+#include "KeyEventPort.h"
+
+namespace vellumo {
+
+// The key-event port of tests: it keeps what was posted instead of typing it,
+// and can play a system on which nothing can be posted.
+class RecordingKeyEventPort final : public KeyEventPort {
+public:
+    void setCanPost(bool can) { m_canPost = can; }
+    const QList<KeyEvent> &posted() const { return m_posted; }
+    // How many post() calls there were (each one keystroke sequence).
+    int sequences() const { return m_sequences; }
+    void clear();
+
+    bool canPost() const override { return m_canPost; }
+    bool post(const QList<KeyEvent> &events) override;
+
+private:
+    bool m_canPost = true;
+    QList<KeyEvent> m_posted;
+    int m_sequences = 0;
+};
+
+} // namespace vellumo

@@ -1,0 +1,181 @@
+#include "Defaults.h"
+#include "KeyedArchiver.h"
+#include "ListController.h"
+#include "MainInterface.h"
+#include "PlinkettAppDelegate.h"
+#include "PropertyList.h"
+#include "Archiv.h"
+#include "Email.h"
+#include "File.h"
+#include "Recent.h"
+#include "RecordClasses.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vellumo;
+
+namespace {
+
+DictionaryRef props(const Value &record) { return record.valueForKeyPath(QStringLiteral("properties")).dictionary(); }
+
+} // namespace
+
+// The delegate's life cycle against real files in a temporary home.
+class DataStoreTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<Defaults> defaults;
+
+    QString settingsPath() const { return home->filePath(QStringLiteral("config/Vellumo/Vellumo.plist")); }
+
+    // One run of the program up to its launch steps; the caller ends it.
+    std::unique_ptr<MainInterface> start()
+    {
+        defaults = std::make_unique<Defaults>(settingsPath());
+        auto interface = std::make_unique<MainInterface>(*defaults);
+        interface->load();
+        QCoreApplication::processEvents();
+        return interface;
+    }
+
+    void stop(std::unique_ptr<MainInterface> &interface)
+    {
+        interface->delegate().applicationWillTerminate();
+        defaults->synchronize();
+        interface.reset();
+    }
+
+private slots:
+    void initTestCase() { registerRecordClasses(); }
+
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", home->filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home->filePath(QStringLiteral("config")).toUtf8());
+    }
+
+    void welcomeClippingOnlyOnTheVeryFirstStart()
+    {
+        auto run = start();
+        auto &d = run->delegate();
+        QCOMPARE(d.mailboxes()->size(), 1);
+        const auto welcome = props(d.mailboxes()->at(0));
+        QCOMPARE(welcome->value(QStringLiteral("title")).text(), QStringLiteral("Welcome to Vellumo"));
+        QVERIFY(!welcome->value(QStringLiteral("body")).text().isEmpty());
+        QCOMPARE(welcome->value(QStringLiteral("bodystring")), welcome->value(QStringLiteral("body")));
+        QCOMPARE(defaults->integer(QStringLiteral("firstStartEver")), 1);
+        QCOMPARE(defaults->integer(QStringLiteral("prefsAutoSave")), 1);
+        // The user deletes it; it does not come back.
+        d.clippingsController->removeObjectAtArrangedIndex(0);
+        stop(run);
+
+        run = start();
+        QCOMPARE(run->delegate().mailboxes()->size(), 0);
+        stop(run);
+    }
+
+    void everyStartResetsProcessStateAndMigratesFontsOnce()
+    {
+        {
+            Defaults before(settingsPath());
+            before.set(QStringLiteral("selectedTabIndex"), 3);
+            before.set(QStringLiteral("allowInsert"), 1);
+            before.set(QStringLiteral("prefsFont"), QStringLiteral("Courier"));
+            before.set(QStringLiteral("prefsSize"), QStringLiteral("14"));
+            QVERIFY(before.synchronize());
+        }
+        auto run = start();
+        QCOMPARE(defaults->integer(QStringLiteral("selectedTabIndex")), 0);
+        QCOMPARE(defaults->integer(QStringLiteral("allowInsert")), 0);
+        QCOMPARE(defaults->string(QStringLiteral("prefsFont")), QStringLiteral("Monaco"));
+        QCOMPARE(defaults->string(QStringLiteral("prefsSize")), QStringLiteral("11"));
+        QVERIFY(defaults->boolean(QStringLiteral("update0.9.6")));
+        defaults->set(QStringLiteral("prefsFont"), QStringLiteral("Courier"));
+        stop(run);
+
+        run = start();
+        QCOMPARE(defaults->string(QStringLiteral("prefsFont")), QStringLiteral("Courier"));
+        stop(run);
+    }
+
+    // Every kind comes back unchanged, and a record on two lists stays one record.
+    void everyRecordKindSurvivesSaveAndLoad()
+    {
+        auto run = start();
+        auto &d = run->delegate();
+        auto group = std::make_shared<Archiv>();
+        auto snippet = std::make_shared<Email>();
+        props(snippet)->set(QStringLiteral("syntax"), QStringLiteral("1"));
+        snippet->setTags(ArrayObject::fromStrings({QStringLiteral("work"), QStringLiteral(" web")}));
+        group->emails()->append(Value(snippet));
+        d.archives()->append(Value(group));
+        auto shared = std::make_shared<Recent>();
+        props(shared)->set(QStringLiteral("path"), QStringLiteral("/tmp/shared.txt"));
+        d.recents()->append(Value(shared));
+        d.files()->append(Value(shared));
+        auto file = std::make_shared<File>();
+        props(file)->set(QStringLiteral("keep"), QStringLiteral("1"));
+        d.files()->append(Value(file));
+        const Value saved = Value(DictionaryObject::make({{QStringLiteral("mailboxes"), d.mailboxes()},
+                                                          {QStringLiteral("archives"), d.archives()},
+                                                          {QStringLiteral("files"), d.files()},
+                                                          {QStringLiteral("recents"), d.recents()}}))
+                                .deepCopy();
+        QVERIFY(d.saveDataToDisk());
+        stop(run);
+
+        run = start();
+        auto &loaded = run->delegate();
+        QCOMPARE(loaded.mailboxes()->size(), 1);
+        const Value group2 = loaded.archives()->at(0);
+        const Value snippet2 = group2.valueForKeyPath(QStringLiteral("emails")).array()->at(0);
+        QCOMPARE(Value(props(snippet2)), Value(props(snippet)));
+        QCOMPARE(snippet2.valueForKeyPath(QStringLiteral("tags")).array()->toStringList(),
+                 (QStringList{QStringLiteral("work"), QStringLiteral(" web")}));
+        QCOMPARE(Value(props(loaded.files()->at(1))), Value(props(file)));
+        QVERIFY(loaded.files()->at(0).isSameAs(loaded.recents()->at(0)));
+        QCOMPARE(loaded.recents()->at(0).object()->className(), QStringLiteral("Recent"));
+        Q_UNUSED(saved);
+        stop(run);
+    }
+
+    void aDataFileWithoutRecentsLoadsTheRest()
+    {
+        auto group = std::make_shared<Archiv>();
+        const QString path = home->filePath(QStringLiteral("data/Vellumo/Vellumo.mdb"));
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(KeyedArchiver::archiveRootObject(
+            DictionaryObject::make({{QStringLiteral("mailboxes"), ArrayObject::make()},
+                                    {QStringLiteral("archives"), ArrayObject::make({Value(group)})},
+                                    {QStringLiteral("files"), ArrayObject::make()}}),
+            path));
+        auto run = start();
+        QCOMPARE(run->delegate().archives()->size(), 1);
+        QCOMPARE(run->delegate().recents()->size(), 0);
+        stop(run);
+    }
+
+    void quittingWritesTheUsedDocumentsInListOrder()
+    {
+        auto run = start();
+        auto &d = run->delegate();
+        for (const char *path : {"/a/old.txt", "/b/new.txt"}) {
+            const Value entry = d.recentController->newObject();
+            props(entry)->set(QStringLiteral("path"), QString::fromLatin1(path));
+            props(entry)->set(QStringLiteral("date"), QDateTime::currentDateTimeUtc().addSecs(path[1] == 'a' ? -60 : 0));
+            d.recentController->addObject(entry);
+        }
+        d.recentController->setSortDescriptors({{QStringLiteral("properties.date"), false}});
+        stop(run);
+        const ReadResult used = PropertyList::readFile(PlinkettAppDelegate::usedDocumentsPath());
+        QVERIFY2(used.ok(), qPrintable(used.error));
+        QCOMPARE(used.value.array()->toStringList(), (QStringList{QStringLiteral("/b/new.txt"), QStringLiteral("/a/old.txt")}));
+    }
+};
+
+QTEST_MAIN(DataStoreTest)
+#include "tst_datastore.moc"

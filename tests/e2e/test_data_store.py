@@ -1,0 +1,80 @@
+import os
+import stat
+import unittest
+
+from vellumo_e2e import VellumoSession, VellumoTestCase, read_archive
+
+
+class FirstStartTest(VellumoTestCase):
+    def test_first_start_then_sigterm_saves_everything(self):
+        s = self.session
+        s.start()
+        self.assertEqual(s.stop(), 0, s.stderr())
+
+        root = read_archive(s.data_file)
+        self.assertEqual(sorted(root), ["archives", "files", "mailboxes", "recents"])
+        self.assertEqual(len(root["mailboxes"]), 1)
+        welcome = root["mailboxes"][0]
+        self.assertEqual(welcome["$classname"], "Mailbox")
+        self.assertEqual(welcome["properties"]["title"], "Welcome to Vellumo")
+        self.assertTrue(welcome["properties"]["body"])
+        self.assertEqual(welcome["properties"]["body"], welcome["properties"]["bodystring"])
+
+        settings = s.settings()
+        for key, value in {"firstStartEver": 1, "prefsAutoSave": 1, "update0.9.6": True,
+                           "prefsFont": "Monaco", "prefsSize": "11",
+                           "selectedTabIndex": 0, "allowInsert": 0}.items():
+            self.assertEqual(settings.get(key), value, key)
+
+        self.assertEqual(stat.S_IMODE(os.stat(s.data_file).st_mode), 0o600)
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(s.data_file)).st_mode), 0o700)
+        self.assertEqual(stat.S_IMODE(os.stat(s.settings_file).st_mode), 0o600)
+        import plistlib
+        with open(s.used_docs_file, "rb") as f:
+            self.assertEqual(plistlib.load(f), [])
+
+    def test_second_start_adds_no_second_welcome_and_resets_process_state(self):
+        s = self.session
+        s.start()
+        s.stop()
+        settings = s.settings()
+        settings.update(selectedTabIndex=2, allowInsert=1, prefsFont="Courier")
+        s.write_settings(settings)
+
+        s.start()
+        s.stop()
+        root = read_archive(s.data_file)
+        self.assertEqual(len(root["mailboxes"]), 1)
+        settings = s.settings()
+        self.assertEqual(settings["selectedTabIndex"], 0)
+        self.assertEqual(settings["allowInsert"], 0)
+        self.assertEqual(settings["prefsFont"], "Courier")
+
+    def test_unreadable_data_file_is_set_aside_not_overwritten(self):
+        s = self.session
+        os.makedirs(os.path.dirname(s.data_file))
+        with open(s.data_file, "wb") as f:
+            f.write(b"not an archive at all")
+        s.write_settings({"firstStartEver": 1})
+        s.start(wait_window=False)
+        # The alert that says where the file went holds up nothing else.
+        from vellumo_e2e import wait_for
+        aside = wait_for(lambda: [n for n in os.listdir(os.path.dirname(s.data_file))
+                                  if n.startswith("Vellumo.mdb.unreadable-")])
+        self.assertEqual(len(aside), 1)
+        with open(os.path.join(os.path.dirname(s.data_file), aside[0]), "rb") as f:
+            self.assertEqual(f.read(), b"not an archive at all")
+        s.stop()
+        root = read_archive(s.data_file)
+        self.assertEqual(root["mailboxes"], [])
+
+    def test_sigint_also_saves(self):
+        import signal
+        s = self.session
+        s.start()
+        s.stop(signal.SIGINT)
+        self.assertTrue(os.path.exists(s.data_file))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,238 @@
+#include "AtomicFile.h"
+#include "BinaryPropertyListWriter.h"
+#include "PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <plist/plist.h>
+
+#include <limits>
+
+using namespace vellumo;
+using Ref = BinaryPropertyListWriter::Ref;
+
+namespace {
+
+// Value equality ignores key order; the lists must keep it, so compare it too.
+bool sameKeyOrder(const Value &a, const Value &b)
+{
+    if (a.isDictionary() && b.isDictionary()) {
+        const auto da = a.dictionary(), db = b.dictionary();
+        if (da->keys() != db->keys())
+            return false;
+        for (const QString &k : da->keys())
+            if (!sameKeyOrder(da->value(k), db->value(k)))
+                return false;
+    }
+    if (a.isArray() && b.isArray())
+        for (qsizetype i = 0; i < a.array()->size() && i < b.array()->size(); ++i)
+            if (!sameKeyOrder(a.array()->at(i), b.array()->at(i)))
+                return false;
+    return true;
+}
+
+QDateTime utc(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); }
+
+// Every plain kind, the integer widths the binary form switches between, text
+// that needs UTF-16, and keys out of alphabetical order.
+Value sample(bool wholeSeconds)
+{
+    auto nested = DictionaryObject::make({{"zeta", 1}, {"alpha", ArrayObject::make({Value("x"), Value(2.5)})}});
+    return DictionaryObject::make({
+        {"text", "Grüße, 世界 \U0001F600 <&>"},
+        {"empty", ""},
+        {"ints", ArrayObject::make({Value(0), Value(255), Value(256), Value(65535), Value(65536),
+                                    Value(qint64(4294967296LL)), Value(-1),
+                                    Value(std::numeric_limits<qint64>::min()),
+                                    Value(std::numeric_limits<qint64>::max())})},
+        {"reals", ArrayObject::make({Value(0.1), Value(-1.5e300), Value(1e-300)})},
+        {"flags", ArrayObject::make({Value(true), Value(false)})},
+        {"date", utc(wholeSeconds ? 1700000000000LL : 1700000000123LL)},
+        {"old", utc(wholeSeconds ? -86400000LL * 365 * 30 : -1262304000001LL)},
+        {"data", QByteArray("\x00\x01\xfe\xff", 4)},
+        {"nodata", QByteArray()},
+        {"nested", nested},
+        {"emptyArray", ArrayObject::make()},
+        {"emptyDict", DictionaryObject::make()},
+    });
+}
+
+} // namespace
+
+class TestPropertyList : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("xml") << int(PropertyList::Format::Xml);
+        QTest::newRow("binary") << int(PropertyList::Format::Binary);
+    }
+    void roundTrip()
+    {
+        QFETCH(int, format);
+        const auto f = PropertyList::Format(format);
+        // XML lists carry whole seconds only.
+        const Value original = sample(f == PropertyList::Format::Xml);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.plist");
+        QString error;
+        QVERIFY2(PropertyList::writeFile(path, original, f, &error), qPrintable(error));
+        const ReadResult read = PropertyList::readFile(path);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.value.debugDescription(), original.debugDescription());
+        QVERIFY(read.value == original);
+        QVERIFY(sameKeyOrder(read.value, original));
+    }
+
+    // Other writers and readers of the format agree with ours, both ways.
+    void libplistReadsAndWritesTheSameLists()
+    {
+        const Value original = sample(true);
+        const QByteArray ours = PropertyList::write(original, PropertyList::Format::Binary);
+        plist_t node = nullptr;
+        plist_from_bin(ours.constData(), uint32_t(ours.size()), &node);
+        QVERIFY(node);
+        char *bin = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(node, &bin, &length);
+        plist_free(node);
+        const QByteArray theirs(bin, length);
+        plist_to_bin_free(bin);
+        const ReadResult back = PropertyList::read(theirs);
+        QVERIFY2(back.ok(), qPrintable(back.error));
+        QCOMPARE(back.value.debugDescription(), original.debugDescription());
+    }
+
+    void writeRefusesWhatAListCannotHold()
+    {
+        for (const auto f : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
+            QString error;
+            QVERIFY(PropertyList::write(Value(), f, &error).isEmpty());
+            QVERIFY(!error.isEmpty());
+            error.clear();
+            const Value withNone = ArrayObject::make({Value(1), Value()});
+            QVERIFY(PropertyList::write(withNone, f, &error).isEmpty());
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        auto finish = [](auto build) {
+            BinaryPropertyListWriter w;
+            const Ref top = build(w);
+            return w.finish(top);
+        };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << QByteArray("bplist00");
+        QTest::newRow("not xml") << QByteArray("hello world");
+        QTest::newRow("unclosed xml") << QByteArray("<plist><dict><key>a</key><string>b</string>");
+        QTest::newRow("key without value") << QByteArray("<plist><dict><key>a</key></dict></plist>");
+        QTest::newRow("unknown element") << QByteArray("<plist><thing/></plist>");
+        QTest::newRow("bad integer") << QByteArray("<plist><integer>12x</integer></plist>");
+        QTest::newRow("bad base64") << QByteArray("<plist><data>@@@@</data></plist>");
+        QTest::newRow("two values") << QByteArray("<plist><true/><false/></plist>");
+        QTest::newRow("deep xml") << QByteArray("<plist>") + QByteArray("<array>").repeated(100000)
+                                  + QByteArray("</array>").repeated(100000) + QByteArray("</plist>");
+        QTest::newRow("array contains itself") << finish([](BinaryPropertyListWriter &w) {
+            const Ref self = Ref(w.objectCount());
+            return w.addArray(std::vector<Ref>{self});
+        });
+        QTest::newRow("deep binary") << finish([](BinaryPropertyListWriter &w) {
+            Ref r = w.addBoolean(true);
+            for (int i = 0; i < 2000; ++i)
+                r = w.addArray(std::vector<Ref>{r});
+            return r;
+        });
+        QTest::newRow("key not text") << finish([](BinaryPropertyListWriter &w) {
+            const Ref k = w.addInteger(1);
+            return w.addDictionary(std::vector<Ref>{k}, std::vector<Ref>{k});
+        });
+        QTest::newRow("uid outside archive") << finish([](BinaryPropertyListWriter &w) { return w.addUid(3); });
+        QByteArray outOfRange = finish([](BinaryPropertyListWriter &w) {
+            return w.addArray(std::vector<Ref>{w.addBoolean(true)});
+        });
+        outOfRange[10] = char(0x7F); // the array's one reference now points past the objects
+        QTest::newRow("reference out of range") << outOfRange;
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, bytes);
+        const ReadResult r = PropertyList::read(bytes);
+        QVERIFY(!r.ok());
+        QVERIFY(r.value.isNone());
+    }
+
+    // A list whose containers share elements is read once per container, so a
+    // few hundred bytes cannot blow up into billions of values.
+    void sharedContainersStayLinear()
+    {
+        BinaryPropertyListWriter w;
+        Ref r = w.addBoolean(true);
+        for (int i = 0; i < 64; ++i)
+            r = w.addArray(std::vector<Ref>{r, r});
+        const QByteArray bytes = w.finish(r);
+        const ReadResult read = PropertyList::read(bytes);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QVERIFY(read.value.array()->at(0).isSameAs(read.value.array()->at(1)));
+    }
+
+    // Every cut of a valid list and a few thousand random ones: an error or a value, never a crash.
+    void truncatedAndRandomBytes()
+    {
+        const QByteArray valid = PropertyList::write(sample(false), PropertyList::Format::Binary);
+        for (qsizetype n = 0; n < valid.size(); ++n)
+            QVERIFY(!PropertyList::read(valid.left(n)).ok());
+        const QByteArray xml = PropertyList::write(sample(true), PropertyList::Format::Xml);
+        for (qsizetype n = 0; n < xml.size(); n += 7)
+            QVERIFY(!PropertyList::read(xml.left(n)).ok());
+        QRandomGenerator random(42);
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes = valid;
+            for (int flips = 0; flips < 4; ++flips)
+                bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+            PropertyList::read(bytes);
+        }
+    }
+
+    void atomicWriteReplacesWholeAndPrivately()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data.mdb");
+        QVERIFY(AtomicFile::write(path, "first version, longer"));
+        QVERIFY(AtomicFile::write(path, "second"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("second"));
+        QCOMPARE(QFileInfo(path).permissions() & 0x0FFF,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.mdb"});
+
+        QString error;
+        QVERIFY(!AtomicFile::write(dir.filePath("missing/data.mdb"), "x", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
+    void privateFolderIsCreatedUserOnly()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("a/b/Vellumo");
+        QVERIFY(AtomicFile::ensurePrivateFolder(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+        for (const QString &level : {dir.filePath("a"), folder})
+            QCOMPARE(QFileInfo(level).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                       | QFileDevice::ExeOther | QFileDevice::WriteGroup),
+                     QFileDevice::Permissions());
+        QVERIFY(AtomicFile::ensurePrivateFolder(folder));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPropertyList)
+#include "test_property_list.moc"
