@@ -1,6 +1,7 @@
 #include "MainInterface.h"
 
 #include "Defaults.h"
+#include "LibraryInterface.h"
 #include "ListController.h"
 #include "ListSelectionSync.h"
 #include "ListTableModel.h"
@@ -13,6 +14,7 @@
 #include "Mailbox.h"
 #include "Recent.h"
 #include "SearchFilter.h"
+#include "ShellInterface.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,6 +102,8 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindSearchFields();
     bindDetailViews();
     bindTabView();
+    new ShellInterface(*m_delegate, m_defaults, this);
+    bindLibrary();
 }
 
 MainInterface::~MainInterface() = default;
@@ -161,12 +165,22 @@ void MainInterface::bindTables()
     bind(d.clippingsTable, d.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title")}, date});
     bind(d.archivsTable, d.archivsController, {{tr("Group"), QStringLiteral("properties.title"), {}, true}});
     bind(d.itemsTable, d.itemsController, {{tr("Snippet"), QStringLiteral("properties.title"), {}, true}});
+    // A double-click on a snippet pastes it back, so it must not open the name
+    // for editing: F2 does, and so does making a new snippet.
+    d.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
     bind(d.recentsTable, d.recentController, {name, kind, size, date});
     bind(d.filesTable, d.documentsController, {name, kind, size, date});
 
+    // The name takes the room; the short columns are as wide as a long date,
+    // measured once rather than over every row of a long list.
+    const QString longestDate =
+        QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat) + QStringLiteral("  ");
     for (QTableView *table : {d.clippingsTable, d.recentsTable, d.filesTable}) {
-        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-        table->horizontalHeader()->setStretchLastSection(false);
+        QHeaderView *header = table->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setDefaultSectionSize(table->fontMetrics().horizontalAdvance(longestDate) + 12);
     }
 }
 
@@ -252,6 +266,38 @@ void MainInterface::bindTabView()
         d.controlClick(segControl);
     });
     follow();
+}
+
+// The library's commands, panels, menus and tab buttons send their actions to
+// the delegate; its drag-and-drop lists set their tables up here.
+void MainInterface::bindLibrary()
+{
+    auto &d = *m_delegate;
+    LibraryOutlets outlets;
+    outlets.defaults = &m_defaults;
+    outlets.window = m_window.get();
+    outlets.clippingTextView = d.clippingTextView;
+    outlets.archiveTextView = d.archiveTextView;
+    outlets.clippingSearch = d.clippingSearch;
+    outlets.archiveSearch = d.archiveSearch;
+    outlets.recentSearch = d.recentSearch;
+    outlets.documentSearch = d.documentSearch;
+    outlets.clippingsController = d.clippingsController;
+    outlets.archivsController = d.archivsController;
+    outlets.itemsController = d.itemsController;
+    outlets.recentController = d.recentController;
+    outlets.documentsController = d.documentsController;
+    outlets.clippingsTable = d.clippingsTable;
+    outlets.archivsTable = d.archivsTable;
+    outlets.itemsTable = d.itemsTable;
+    outlets.recentsTable = d.recentsTable;
+    outlets.filesTable = d.filesTable;
+    outlets.archives = [&d] { return d.archives(); };
+    outlets.setArchives = [&d](const ArrayRef &groups) { d.setArchives(groups); };
+    outlets.saveDataToDisk = [&d] { return d.saveDataToDisk(); };
+    outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
+    d.library = new LibraryInterface(std::move(outlets), &d, this);
+    d.library->awakeFromNib();
 }
 
 void MainInterface::load()

@@ -34,6 +34,7 @@ private:
     void bindDetailViews();
     void bindTabView();
     void bindCollections();
+    void bindLibrary();
 
     Defaults &m_defaults;
     std::unique_ptr<MainWindow> m_window;

@@ -1,12 +1,22 @@
 #include "PlinkettAppDelegate.h"
 
 #include "AtomicFile.h"
+#include "ClipboardWatcher.h"
 #include "Defaults.h"
 #include "KeyedArchiver.h"
+#include "LibraryCommands.h"
+#include "LibraryInterface.h"
+#include "TagTokenFieldDelegate.h"
 #include "MainWindow.h"
+#include "PasteBack.h"
 #include "Picture.h"
 #include "Platform.h"
 #include "PropertyList.h"
+#include "KeepOpenToggles.h"
+#include "StatusItemController.h"
+#include "TabSwitcher.h"
+#include "WindowPresenter.h"
+#include "WindowShell.h"
 #include "XdgPaths.h"
 
 #include <QAbstractButton>
@@ -161,6 +171,8 @@ void PlinkettAppDelegate::setAside(const QString &path, const QString &reason)
 
 void PlinkettAppDelegate::applicationDidFinishLaunching()
 {
+    if (shell && !m_defaults.boolean(QStringLiteral("useMenubar")))
+        shell->statusItems().createStatusItem();
     if (toggleButton)
         toggleButton->click();
 
@@ -173,6 +185,8 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     pollPB();
 
     pbCount = 0;
+    if (ClipboardWatcher *clipboard = watcher())
+        clipboard->connectClipboard();
 
     const QList<SortDescriptor> newestFirst{{QStringLiteral("properties.date"), false}};
     if (clippingsController)
@@ -245,52 +259,226 @@ void PlinkettAppDelegate::applicationWillTerminate()
 
 void PlinkettAppDelegate::activateIgnoringOtherApps()
 {
-    if (window && window->isVisible()) {
-        window->raise();
-        window->activateWindow();
-    }
+    if (shell)
+        shell->presenter().activateIgnoringOtherApps();
 }
 
-void PlinkettAppDelegate::toggleWindowAction(QObject *)
+void PlinkettAppDelegate::hideApplication()
 {
-    if (!window)
-        return;
-    if (window->isVisible() && window->isActiveWindow()) {
-        closeWindow();
-        return;
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (shell)
+        shell->presenter().hideApplication();
 }
 
-void PlinkettAppDelegate::closeWindow(QObject *)
+void PlinkettAppDelegate::toggleWindowAction(QObject *sender)
 {
-    if (!window || !window->isVisible())
-        return;
-    window->hide();
-    for (QLineEdit *field : {clippingSearch, archiveSearch, recentSearch, documentSearch})
-        if (field)
-            field->clear();
+    if (shell)
+        shell->presenter().toggleWindowAction(sender);
+}
+
+void PlinkettAppDelegate::toggleWindow(QObject *)
+{
+    if (toggleButton)
+        toggleButton->click();
+}
+
+void PlinkettAppDelegate::closeWindow(QObject *sender)
+{
+    if (shell)
+        shell->presenter().closeWindow(sender);
+}
+
+void PlinkettAppDelegate::applicationWillResignActive()
+{
+    if (shell)
+        shell->presenter().applicationWillResignActive();
+}
+
+void PlinkettAppDelegate::applicationDidUpdate()
+{
+    if (shell)
+        shell->keepOpenToggles().applicationDidUpdate();
+}
+
+void PlinkettAppDelegate::toggleFloating(QObject *sender)
+{
+    if (shell)
+        shell->keepOpenToggles().toggleFloating(sender);
 }
 
 void PlinkettAppDelegate::controlClick(QObject *sender)
 {
-    auto *bar = qobject_cast<QTabBar *>(sender);
-    if (!bar)
-        return;
-    const int tag = bar->currentIndex();
-    if (tag < 0 || tag > 3)
-        return;
-    m_defaults.set(QStringLiteral("selectedTabIndex"), tag);
-    if (tag == 3 && m_defaults.boolean(QStringLiteral("prefsEnableFloating")))
-        m_defaults.set(QStringLiteral("prefsAutoHide"), true);
+    if (shell)
+        shell->tabs().controlClick(sender);
+}
+
+void PlinkettAppDelegate::tab1(QObject *)
+{
+    if (shell)
+        shell->tabs().showTab(0);
+}
+
+void PlinkettAppDelegate::tab2(QObject *)
+{
+    if (shell)
+        shell->tabs().showTab(1);
+}
+
+void PlinkettAppDelegate::tab3(QObject *)
+{
+    if (shell)
+        shell->tabs().showTab(2);
+}
+
+void PlinkettAppDelegate::tab4(QObject *)
+{
+    if (shell)
+        shell->tabs().showTab(3);
+}
+
+void PlinkettAppDelegate::toggleStatusItem(QObject *)
+{
+    if (shell)
+        shell->statusItems().toggleStatusItem();
+}
+
+void PlinkettAppDelegate::openPrefs(QObject *)
+{
+    if (shell)
+        shell->openPrefs();
+}
+
+void PlinkettAppDelegate::showAbout(QObject *)
+{
+    if (shell)
+        shell->showAbout();
+}
+
+// Saves, closes the window, then ends the program, which saves once more.
+void PlinkettAppDelegate::terminateApp(QObject *)
+{
+    saveDataToDisk();
+    if (shell)
+        shell->terminateApp();
+    else
+        QCoreApplication::quit();
+}
+
+void PlinkettAppDelegate::addToLoginItems(QObject *)
+{
+    if (shell)
+        shell->addToLoginItems();
+}
+
+void PlinkettAppDelegate::openSysPrefs(QObject *)
+{
+    if (shell)
+        shell->openSysPrefs();
 }
 
 // Clipboard ---------------------------------------------------------------------
 
-void PlinkettAppDelegate::pollPB() {}
+ClipboardWatcher *PlinkettAppDelegate::watcher()
+{
+    if (!m_watcher && clippingsController)
+        m_watcher = std::make_unique<ClipboardWatcher>(m_defaults, Platform::clipboard(), *clippingsController, pbCount);
+    return m_watcher.get();
+}
 
-void PlinkettAppDelegate::insertItem(QObject *) {}
+PasteBack *PlinkettAppDelegate::pasteBack()
+{
+    if (!m_pasteBack && watcher())
+        m_pasteBack = new PasteBack(m_defaults, *watcher(), Platform::clipboard(), Platform::keyEvents(),
+                                    {clippingTextView, clippingsController, archiveTextView, itemsController,
+                                     toggleButton, window ? window->ui.statusLine : nullptr},
+                                    this);
+    return m_pasteBack;
+}
+
+ClipboardPort *PlinkettAppDelegate::jcPasteboard() const { return m_watcher ? m_watcher->jcPasteboard() : nullptr; }
+
+void PlinkettAppDelegate::pollPB()
+{
+    if (ClipboardWatcher *clipboard = watcher())
+        clipboard->pollPB();
+}
+
+void PlinkettAppDelegate::reduceRemember()
+{
+    if (ClipboardWatcher *clipboard = watcher())
+        clipboard->reduceRemember();
+}
+
+void PlinkettAppDelegate::allowCopy(QObject *)
+{
+    if (ClipboardWatcher *clipboard = watcher())
+        clipboard->allowCopy();
+}
+
+void PlinkettAppDelegate::insertItem(QObject *)
+{
+    if (PasteBack *paste = pasteBack())
+        paste->insertItem();
+}
+
+void PlinkettAppDelegate::copyItem(QObject *)
+{
+    if (PasteBack *paste = pasteBack())
+        paste->copyItem();
+}
+
+void PlinkettAppDelegate::fakeCommandV()
+{
+    if (PasteBack *paste = pasteBack())
+        paste->fakeCommandV();
+}
+
+// Library ------------------------------------------------------------------------
+
+// Each one hands the command on with its sender, once the interface has made the library.
+void PlinkettAppDelegate::clearClippingList(QObject *sender) { if (library) library->commands().clearClippingList(sender); }
+void PlinkettAppDelegate::clearRecentList(QObject *sender) { if (library) library->commands().clearRecentList(sender); }
+void PlinkettAppDelegate::newItem(QObject *sender) { if (library) library->commands().newItem(sender); }
+void PlinkettAppDelegate::deleteItem(QObject *sender) { if (library) library->commands().deleteItem(sender); }
+void PlinkettAppDelegate::deleteClipping(QObject *sender) { if (library) library->commands().deleteClipping(sender); }
+void PlinkettAppDelegate::deleteRecent(QObject *sender) { if (library) library->commands().deleteRecent(sender); }
+void PlinkettAppDelegate::newGroup(QObject *sender) { if (library) library->commands().newGroup(sender); }
+void PlinkettAppDelegate::deleteGroup(QObject *sender) { if (library) library->commands().deleteGroup(sender); }
+void PlinkettAppDelegate::openGroupsPanel(QObject *sender) { if (library) library->commands().openGroupsPanel(sender); }
+void PlinkettAppDelegate::closeGroupsPanel(QObject *sender) { if (library) library->commands().closeGroupsPanel(sender); }
+void PlinkettAppDelegate::openAddArchivePanl(QObject *sender) { if (library) library->commands().openAddArchivePanl(sender); }
+void PlinkettAppDelegate::closeAddArchivePanl(QObject *sender) { if (library) library->commands().closeAddArchivePanl(sender); }
+void PlinkettAppDelegate::addToArchive(QObject *sender) { if (library) library->commands().addToArchive(sender); }
+void PlinkettAppDelegate::addToFiles(QObject *sender) { if (library) library->commands().addToFiles(sender); }
+void PlinkettAppDelegate::searchItem(QObject *sender) { if (library) library->commands().searchItem(sender); }
+void PlinkettAppDelegate::selectNext(QObject *sender) { if (library) library->commands().selectNext(sender); }
+void PlinkettAppDelegate::selectPrevious(QObject *sender) { if (library) library->commands().selectPrevious(sender); }
+void PlinkettAppDelegate::print(QObject *sender) { if (library) library->commands().print(sender); }
+void PlinkettAppDelegate::exportText(QObject *sender) { if (library) library->commands().exportText(sender); }
+void PlinkettAppDelegate::exportArchive(QObject *sender) { if (library) library->commands().exportArchive(sender); }
+void PlinkettAppDelegate::importArchive(QObject *sender) { if (library) library->commands().importArchive(sender); }
+void PlinkettAppDelegate::openSheet(QObject *sender) { if (library) library->commands().openSheet(sender); }
+void PlinkettAppDelegate::closeSheet(QObject *sender) { if (library) library->commands().closeSheet(sender); }
+void PlinkettAppDelegate::deleteShown(QObject *sender) { if (library) library->commands().deleteShown(sender); }
+
+void PlinkettAppDelegate::didEndSheet(QWidget *sheet, int returnCode, QObject *contextInfo)
+{
+    if (library)
+        library->commands().didEndSheet(sheet, returnCode, contextInfo);
+}
+
+QStringList PlinkettAppDelegate::allTags() const { return library ? library->tagDelegate().allTags() : QStringList(); }
+
+QStringList PlinkettAppDelegate::completionsForSubstring(QObject *field, const QString &substring, int tokenIndex,
+                                                         int *selectedIndex) const
+{
+    return library ? library->tagDelegate().completionsForSubstring(field, substring, tokenIndex, selectedIndex)
+                   : QStringList();
+}
+
+QString PlinkettAppDelegate::editingStringForRepresentedObject(QObject *field, const QString &representedObject) const
+{
+    return library ? library->tagDelegate().editingStringForRepresentedObject(field, representedObject)
+                   : representedObject;
+}
 
 } // namespace vellumo

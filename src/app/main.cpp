@@ -1,10 +1,16 @@
 #include "Defaults.h"
 #include "MainInterface.h"
+#include "MainWindow.h"
+#include "PlinkettAppDelegate.h"
 #include "QuitOnSignals.h"
 #include "RecordClasses.h"
+#include "SingleInstance.h"
 #include "StringTables.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -16,11 +22,40 @@ int main(int argc, char *argv[])
     // A tray utility: hiding or closing its window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Clipboard history, snippets and files at hand."));
+    parser.addHelpOption();
+    const QCommandLineOption toggle(QStringLiteral("toggle"), QStringLiteral("Show or hide the window of the running Vellumo."));
+    const QCommandLineOption quit(QStringLiteral("quit"), QStringLiteral("Quit the running Vellumo."));
+    parser.addOptions({toggle, quit});
+    parser.process(app);
+    const QString command = parser.isSet(quit) ? QStringLiteral("quit")
+                            : parser.isSet(toggle) ? QStringLiteral("toggle")
+                                                   : QStringLiteral("show");
+    // One Vellumo per session: a later start hands its wish to the running one.
+    vellumo::SingleInstance instance;
+    if (instance.handOverOrListen(command, command != QLatin1String("quit")))
+        return 0;
+    if (command == QLatin1String("quit")) {
+        std::fputs("Vellumo is not running.\n", stderr);
+        return 1;
+    }
+
     vellumo::StringTables::install(app);
     vellumo::registerRecordClasses();
     vellumo::QuitOnSignals quitOnSignals;
 
     vellumo::MainInterface interface(vellumo::Defaults::standard());
     interface.load();
+    QObject::connect(&instance, &vellumo::SingleInstance::commandReceived, &interface.delegate(),
+                     [&d = interface.delegate()](const QString &asked) {
+                         if (asked == QLatin1String("quit"))
+                             d.terminateApp();
+                         else if (asked == QLatin1String("toggle"))
+                             d.toggleWindow();
+                         // "show": opened, or brought forward; a window in front stays.
+                         else if (!(d.window && d.window->isVisible() && d.window->isActiveWindow()))
+                             d.toggleWindow();
+                     });
     return QApplication::exec();
 }

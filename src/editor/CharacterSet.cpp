@@ -5,8 +5,8 @@ namespace vellumo {
 CharacterSet CharacterSet::fromCharacters(QStringView characters)
 {
     CharacterSet set;
-    for (char16_t c : characters)
-        set.m_bits->set(c);
+    for (QChar c : characters)
+        set.m_bits->set(c.unicode());
     return set;
 }
 

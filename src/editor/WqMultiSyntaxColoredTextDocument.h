@@ -44,8 +44,8 @@ public:
     // One item per listed file, and the suffixes of every file into the suffix map.
     void rebuildSyntaxMenu();
 
-    QMenu *syntaxDefinitionMenu() const { return m_syntaxDefinitionMenu; }
-    void setSyntaxDefinitionMenu(QMenu *menu) { m_syntaxDefinitionMenu = menu; }
+    QMenu *syntaxDefinitionMenu() const;
+    void setSyntaxDefinitionMenu(QMenu *menu);
 
     // The index into the list of the file meant for a file-name suffix, if any.
     static std::optional<int> indexForSuffix(const QString &suffix);

@@ -31,6 +31,15 @@ WqSyntaxColoredTextDocument::WqSyntaxColoredTextDocument(Defaults &defaults, QOb
 
 WqSyntaxColoredTextDocument::~WqSyntaxColoredTextDocument() = default;
 
+QPlainTextEdit *WqSyntaxColoredTextDocument::textView() const { return m_textView; }
+void WqSyntaxColoredTextDocument::setTextView(QPlainTextEdit *view) { m_textView = view; }
+QProgressBar *WqSyntaxColoredTextDocument::progress() const { return m_progress; }
+void WqSyntaxColoredTextDocument::setProgress(QProgressBar *progress) { m_progress = progress; }
+QLabel *WqSyntaxColoredTextDocument::status() const { return m_status; }
+void WqSyntaxColoredTextDocument::setStatus(QLabel *status) { m_status = status; }
+ListController *WqSyntaxColoredTextDocument::arrayContoller() const { return m_arrayContoller; }
+void WqSyntaxColoredTextDocument::setArrayContoller(ListController *controller) { m_arrayContoller = controller; }
+
 DictionaryRef WqSyntaxColoredTextDocument::syntaxColorDefaults()
 {
     return SyntaxDefinitionCache::load(QStringLiteral(":/SyntaxColorDefaults.plist"));

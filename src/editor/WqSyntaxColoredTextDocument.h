@@ -73,14 +73,14 @@ public:
     QString coloringError() const { return m_coloringError; }
 
     // Connections the editor's window makes.
-    QPlainTextEdit *textView() const { return m_textView; }
-    void setTextView(QPlainTextEdit *view) { m_textView = view; }
-    QProgressBar *progress() const { return m_progress; }
-    void setProgress(QProgressBar *progress) { m_progress = progress; }
-    QLabel *status() const { return m_status; }
-    void setStatus(QLabel *status) { m_status = status; }
-    ListController *arrayContoller() const { return m_arrayContoller; }
-    void setArrayContoller(ListController *controller) { m_arrayContoller = controller; }
+    QPlainTextEdit *textView() const;
+    void setTextView(QPlainTextEdit *view);
+    QProgressBar *progress() const;
+    void setProgress(QProgressBar *progress);
+    QLabel *status() const;
+    void setStatus(QLabel *status);
+    ListController *arrayContoller() const;
+    void setArrayContoller(ListController *controller);
 
     bool autoSyntaxColoring() const { return m_autoSyntaxColoring; }
     void setAutoSyntaxColoring(bool on) { m_autoSyntaxColoring = on; }

@@ -3,6 +3,7 @@
 #include "ReferenceDate.h"
 
 #include <QHash>
+#include <QtEndian>
 
 #include <cstring>
 #include <vector>
@@ -22,14 +23,6 @@ bool fail(QString *error, const char *message)
 }
 
 } // namespace
-
-quint64 BinaryPropertyListReader::readUnsigned(qsizetype offset, int size) const
-{
-    quint64 v = 0;
-    for (int i = 0; i < size; ++i)
-        v = (v << 8) | m_data[offset + i];
-    return v;
-}
 
 bool BinaryPropertyListReader::open(const QByteArray &bytes, QString *error)
 {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
+#include <QtEndian>
 
 namespace vellumo {
 
@@ -53,7 +54,26 @@ public:
     ReadResult toValue(int maxDepth) const;
 
 private:
-    quint64 readUnsigned(qsizetype offset, int size) const;
+    quint64 readUnsigned(qsizetype offset, int size) const
+    {
+        const uchar *p = m_data + offset;
+        switch (size) {
+        case 1:
+            return p[0];
+        case 2:
+            return qFromBigEndian<quint16>(p);
+        case 4:
+            return qFromBigEndian<quint32>(p);
+        case 8:
+            return qFromBigEndian<quint64>(p);
+        default: {
+            quint64 v = 0;
+            for (int i = 0; i < size; ++i)
+                v = (v << 8) | p[i];
+            return v;
+        }
+        }
+    }
     bool readLength(qsizetype &cursor, quint8 marker, quint64 *length, QString *error) const;
 
     QByteArray m_bytes;

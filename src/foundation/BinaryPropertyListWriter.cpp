@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellumo {
 
 BinaryPropertyListWriter::BinaryPropertyListWriter() { m_bytes.append("bplist00", 8); }
@@ -14,7 +18,7 @@ void BinaryPropertyListWriter::reserve(qsizetype objects, qsizetype bytes)
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::newObject()
 {
-    m_offsets.push_back(quint64(m_bytes.size()));
+    m_offsets.push_back(quint64(position()));
     return Ref(m_offsets.size() - 1);
 }
 
@@ -108,30 +112,65 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(QByteArrayView b
     return r;
 }
 
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(const QByteArray &bytes)
+{
+    if (bytes.size() < externalThreshold)
+        return addData(QByteArrayView(bytes));
+    const Ref r = newObject();
+    writeMarker(0x4, quint64(bytes.size()));
+    m_external.push_back({m_bytes.size(), bytes});
+    m_externalBytes += bytes.size();
+    return r;
+}
+
+namespace {
+
+// Narrows UTF-16 to one byte per unit while every unit is ASCII; returns how many
+// units it wrote before meeting one that is not.
+qsizetype narrowAscii(const char16_t *in, char *out, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+        const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (in[i] >= 0x80)
+            return i;
+        out[i] = char(in[i]);
+    }
+    return n;
+}
+
+} // namespace
+
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView text)
 {
     const Ref r = newObject();
     const qsizetype n = text.size();
     const char16_t *in = text.utf16();
-    char16_t any = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        any |= in[i];
-    if (any < 0x80) {
-        writeMarker(0x5, quint64(n));
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + n);
-        char *out = m_bytes.data() + start;
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = char(in[i]);
-    } else {
-        writeMarker(0x6, quint64(n));
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + 2 * n);
-        char *out = m_bytes.data() + start;
-        for (qsizetype i = 0; i < n; ++i) {
-            out[2 * i] = char(in[i] >> 8);
-            out[2 * i + 1] = char(in[i] & 0xFF);
-        }
+    const qsizetype markerAt = m_bytes.size();
+    writeMarker(0x5, quint64(n));
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + n);
+    if (narrowAscii(in, m_bytes.data() + start, n) == n)
+        return r;
+    // Not ASCII after all: big-endian UTF-16 instead.
+    m_bytes.resize(markerAt);
+    writeMarker(0x6, quint64(n));
+    const qsizetype wide = m_bytes.size();
+    m_bytes.resize(wide + 2 * n);
+    char *out = m_bytes.data() + wide;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[2 * i] = char(in[i] >> 8);
+        out[2 * i + 1] = char(in[i] & 0xFF);
     }
     return r;
 }
@@ -183,6 +222,20 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addArray(std::span<const
     return r;
 }
 
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addUidArray(const quint64 *uids, qsizetype count,
+                                                                     qsizetype stride)
+{
+    m_offsets.push_back(0);
+    const Ref r = Ref(m_offsets.size() - 1);
+    const quint32 first = quint32(m_refs.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const Ref u = addUid(uids[i * stride]);
+        m_refs.push_back(u);
+    }
+    m_containers.push_back({r, false, first, quint32(count)});
+    return r;
+}
+
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addDictionary(std::span<const Ref> keys,
                                                                       std::span<const Ref> values)
 {
@@ -203,7 +256,7 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     m_bytes.reserve(m_bytes.size() + qsizetype(m_refs.size()) * refSize + qsizetype(m_containers.size()) * 3
                     + qsizetype(count) * 4 + 32);
     for (const Container &c : m_containers) {
-        m_offsets[c.ref] = quint64(m_bytes.size());
+        m_offsets[c.ref] = quint64(position());
         writeMarker(c.dictionary ? 0xD : 0xA, c.count);
         const quint32 n = c.dictionary ? c.count * 2 : c.count;
         const qsizetype start = m_bytes.size();
@@ -217,7 +270,7 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
         }
     }
 
-    const quint64 tableOffset = quint64(m_bytes.size());
+    const quint64 tableOffset = quint64(position());
     const quint64 maxOffset = tableOffset;
     const int offsetSize = maxOffset <= 0xFF ? 1 : (maxOffset <= 0xFFFF ? 2 : (maxOffset <= 0xFFFFFFFFULL ? 4 : 8));
     {
@@ -237,8 +290,25 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     writeBigEndian(top, 8);
     writeBigEndian(tableOffset, 8);
 
-    QByteArray result = std::move(m_bytes);
+    QByteArray result;
+    if (m_external.empty()) {
+        result = std::move(m_bytes);
+    } else {
+        result.resize(position());
+        char *out = result.data();
+        qsizetype from = 0;
+        for (const External &e : m_external) {
+            std::memcpy(out, m_bytes.constData() + from, size_t(e.at - from));
+            out += e.at - from;
+            std::memcpy(out, e.bytes.constData(), size_t(e.bytes.size()));
+            out += e.bytes.size();
+            from = e.at;
+        }
+        std::memcpy(out, m_bytes.constData() + from, size_t(m_bytes.size() - from));
+    }
     m_bytes = QByteArray("bplist00", 8);
+    m_external.clear();
+    m_externalBytes = 0;
     m_offsets.clear();
     m_containers.clear();
     m_refs.clear();

@@ -27,6 +27,8 @@ public:
     Ref addReal(double value);
     Ref addDate(double secondsSince2001);
     Ref addData(QByteArrayView bytes);
+    // Keeps a reference to large data instead of copying it.
+    Ref addData(const QByteArray &bytes);
     // ASCII when every character allows it, else UTF-16.
     Ref addString(QStringView text);
     // One object per distinct key text, however often it is used.
@@ -34,6 +36,8 @@ public:
     Ref addKey(const QString &key);
     Ref addUid(quint64 uid);
     Ref addArray(std::span<const Ref> elements);
+    // An array of UID objects, one per uid taken from every stride-th entry.
+    Ref addUidArray(const quint64 *uids, qsizetype count, qsizetype stride = 1);
     Ref addDictionary(std::span<const Ref> keys, std::span<const Ref> values);
 
     qsizetype objectCount() const { return qsizetype(m_offsets.size()); }
@@ -42,11 +46,22 @@ public:
     QByteArray finish(Ref top);
 
 private:
+    // Large data is not copied while writing: it is kept by reference and put in
+    // place once, when finish() knows the final size.
+    static constexpr qsizetype externalThreshold = 1024;
+
     Ref newObject();
+    qsizetype position() const { return m_bytes.size() + m_externalBytes; }
     void writeMarker(quint8 high, quint64 length);
     void writeBigEndian(quint64 v, int size);
 
     QByteArray m_bytes;
+    struct External {
+        qsizetype at; // position in m_bytes before which it goes
+        QByteArray bytes;
+    };
+    std::vector<External> m_external;
+    qsizetype m_externalBytes = 0;
     std::vector<quint64> m_offsets; // per object; containers get theirs in finish()
     struct Container {
         Ref ref;

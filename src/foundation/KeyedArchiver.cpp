@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace vellumo {
@@ -19,22 +20,30 @@ struct KeyedArchiver::Private {
     // The plist object behind each UID; UID 0 is "$null".
     std::vector<Ref> objects;
     QHash<const void *, quint64> shared;
+    // Short texts are shared by value; long ones (clipping bodies) by their
+    // string data, which spares hashing every body on every save.
     QHash<QString, quint64> texts;
+    QHash<const void *, std::pair<qsizetype, quint64>> longTexts;
     QHash<QString, quint64> classes;
+    // UIDs of the containers being written, innermost last.
+    std::vector<quint64> scratch;
     struct Frame {
         std::vector<Ref> keys;
         std::vector<Ref> values;
     };
-    std::vector<Frame> frames;
+    std::vector<Frame> frames; // kept between records, for their capacity
+    size_t frameDepth = 0;
     int depth = 0;
     QString error;
     KeyedArchiver *owner = nullptr;
 
     Ref kClass, kKeys, kObjects, kTime, kName, kPng, kRangeCount, kLocation, kLength, kRangeData;
+    quint64 dateClass = 0, arrayClass = 0, dictionaryClass = 0, imageClass = 0;
 
     Private()
     {
-        objects.reserve(1024);
+        objects.reserve(4096);
+        scratch.reserve(1024);
         objects.push_back(w.addString(u"$null"));
         kClass = w.addKey(QLatin1StringView("$class"));
         kKeys = w.addKey(QLatin1StringView("NS.keys"));
@@ -61,6 +70,7 @@ struct KeyedArchiver::Private {
         return false;
     }
 
+    // Written once per class, on first use.
     quint64 classUid(const QString &name, std::initializer_list<const char *> ancestors)
     {
         auto it = classes.constFind(name);
@@ -77,22 +87,42 @@ struct KeyedArchiver::Private {
         classes.insert(name, uid);
         return uid;
     }
-
-    // A dictionary object of the archive: the given fields and its "$class".
-    Ref objectDictionary(std::vector<Ref> keys, std::vector<Ref> values, quint64 cls)
+    quint64 knownClass(quint64 &cache, const char *name, std::initializer_list<const char *> ancestors)
     {
-        keys.push_back(kClass);
-        values.push_back(w.addUid(cls));
-        return w.addDictionary(keys, values);
+        if (!cache)
+            cache = classUid(QString::fromLatin1(name), ancestors);
+        return cache;
     }
 
-    Ref uidArray(const std::vector<quint64> &uids)
+    // An archive object: up to seven fields and its "$class".
+    Ref objectDictionary(std::initializer_list<Ref> keys, std::initializer_list<Ref> values, quint64 cls)
     {
-        std::vector<Ref> refs;
-        refs.reserve(uids.size());
-        for (quint64 u : uids)
-            refs.push_back(w.addUid(u));
-        return w.addArray(refs);
+        Ref k[8], v[8];
+        const size_t n = std::min<size_t>(keys.size(), 7);
+        std::copy_n(keys.begin(), n, k);
+        std::copy_n(values.begin(), n, v);
+        k[n] = kClass;
+        v[n] = w.addUid(cls);
+        return w.addDictionary(std::span<const Ref>(k, n + 1), std::span<const Ref>(v, n + 1));
+    }
+
+    quint64 encodeText(const QString &text)
+    {
+        if (text.size() > 64) {
+            const void *identity = text.constData();
+            auto it = longTexts.constFind(identity);
+            if (it != longTexts.constEnd() && it->first == text.size())
+                return it->second;
+            const quint64 uid = newUid(w.addString(text));
+            longTexts.insert(identity, {text.size(), uid});
+            return uid;
+        }
+        auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            return it.value();
+        const quint64 uid = newUid(w.addString(text));
+        texts.insert(text, uid);
+        return uid;
     }
 
     // The UID that stands for the value; the same shared object always gets the same one.
@@ -103,15 +133,8 @@ struct KeyedArchiver::Private {
         switch (value.type()) {
         case Value::Type::None:
             return 0;
-        case Value::Type::Text: {
-            const QString text = value.text();
-            auto it = texts.constFind(text);
-            if (it != texts.constEnd())
-                return it.value();
-            const quint64 uid = newUid(w.addString(text));
-            texts.insert(text, uid);
-            return uid;
-        }
+        case Value::Type::Text:
+            return encodeText(value.text());
         case Value::Type::Integer:
             return newUid(w.addInteger(value.toInteger()));
         case Value::Type::Real:
@@ -127,7 +150,7 @@ struct KeyedArchiver::Private {
                 return fail(QStringLiteral("nesting too deep")), 0;
             const quint64 uid = newUid();
             const Ref time = w.addReal(ReferenceDate::secondsFromDate(value.date()));
-            objects[uid] = objectDictionary({kTime}, {time}, classUid(QStringLiteral("NSDate"), {}));
+            objects[uid] = objectDictionary({kTime}, {time}, knownClass(dateClass, "NSDate", {}));
             return uid;
         }
         default:
@@ -168,32 +191,37 @@ struct KeyedArchiver::Private {
         switch (value.type()) {
         case Value::Type::Picture: {
             const PictureRef picture = value.picture();
-            const quint64 cls = classUid(QStringLiteral("NSImage"), {});
+            const quint64 cls = knownClass(imageClass, "NSImage", {});
             if (picture->isNamed())
-                return objectDictionary({kName}, {w.addUid(encode(Value(picture->name())))}, cls);
+                return objectDictionary({kName}, {w.addUid(encodeText(picture->name()))}, cls);
             return objectDictionary({kPng}, {w.addData(picture->png())}, cls);
         }
         case Value::Type::Array: {
             const ArrayRef array = value.array();
-            std::vector<quint64> uids;
-            uids.reserve(size_t(array->size()));
-            for (const Value &item : *array)
-                uids.push_back(encode(item));
-            static const QString name = QStringLiteral("NSMutableArray");
-            return objectDictionary({kObjects}, {uidArray(uids)}, classUid(name, {"NSArray"}));
+            const size_t base = scratch.size();
+            for (const Value &item : *array) {
+                const quint64 uid = encode(item);
+                scratch.push_back(uid);
+            }
+            const Ref list = w.addUidArray(scratch.data() + base, qsizetype(scratch.size() - base));
+            scratch.resize(base);
+            return objectDictionary({kObjects}, {list}, knownClass(arrayClass, "NSMutableArray", {"NSArray"}));
         }
         case Value::Type::Dictionary: {
             const DictionaryRef dict = value.dictionary();
-            std::vector<quint64> keys, values;
-            keys.reserve(size_t(dict->size()));
-            values.reserve(size_t(dict->size()));
+            const size_t base = scratch.size();
             for (const QString &key : dict->keys()) {
-                keys.push_back(encode(Value(key)));
-                values.push_back(encode(dict->value(key)));
+                const quint64 k = encodeText(key);
+                const quint64 v = encode(dict->value(key));
+                scratch.push_back(k);
+                scratch.push_back(v);
             }
-            static const QString name = QStringLiteral("NSMutableDictionary");
-            return objectDictionary({kKeys, kObjects}, {uidArray(keys), uidArray(values)},
-                                    classUid(name, {"NSDictionary"}));
+            const qsizetype n = qsizetype(scratch.size() - base) / 2;
+            const Ref keys = w.addUidArray(scratch.data() + base, n, 2);
+            const Ref values = w.addUidArray(scratch.data() + base + 1, n, 2);
+            scratch.resize(base);
+            return objectDictionary({kKeys, kObjects}, {keys, values},
+                                    knownClass(dictionaryClass, "NSMutableDictionary", {"NSDictionary"}));
         }
         case Value::Type::Object:
             return encodeObject(value.object());
@@ -229,40 +257,47 @@ Ref KeyedArchiver::Private::encodeObject(const ObjectRef &object)
         // One range as NSLocation/NSLength; several as NSRangeData, a run of
         // (location, length) pairs each written as a little-endian base-128 number.
         const auto ranges = set->ranges();
-        std::vector<Ref> keys{kRangeCount}, values{w.addInteger(ranges.size())};
-        if (ranges.size() == 1) {
-            keys.insert(keys.end(), {kLocation, kLength});
-            values.insert(values.end(), {w.addInteger(ranges.first().first), w.addInteger(ranges.first().second)});
-        } else if (ranges.size() > 1) {
-            QByteArray packed;
-            for (const auto &[location, length] : ranges) {
-                appendVarint(packed, quint64(location));
-                appendVarint(packed, quint64(length));
-            }
-            keys.push_back(kRangeData);
-            values.push_back(w.addData(packed));
+        const quint64 cls = classUid(set->className(), {});
+        const Ref count = w.addInteger(ranges.size());
+        if (ranges.size() == 1)
+            return objectDictionary({kRangeCount, kLocation, kLength},
+                                    {count, w.addInteger(ranges.first().first), w.addInteger(ranges.first().second)},
+                                    cls);
+        if (ranges.isEmpty())
+            return objectDictionary({kRangeCount}, {count}, cls);
+        QByteArray packed;
+        for (const auto &[location, length] : ranges) {
+            appendVarint(packed, quint64(location));
+            appendVarint(packed, quint64(length));
         }
-        return objectDictionary(std::move(keys), std::move(values), classUid(set->className(), {}));
+        return objectDictionary({kRangeCount, kRangeData}, {count, w.addData(packed)}, cls);
     }
     auto archivable = std::dynamic_pointer_cast<Archivable>(object);
     if (!archivable) {
         fail(QStringLiteral("%1 cannot be archived").arg(object->className()));
         return 0;
     }
-    // The record's encode() calls land in this frame; nested records push their own.
-    frames.emplace_back();
+    // The record's encode() calls land in this frame; nested records use the next.
+    if (frames.size() <= frameDepth)
+        frames.emplace_back();
+    const size_t mine = frameDepth++;
+    frames[mine].keys.clear();
+    frames[mine].values.clear();
     archivable->encodeWithCoder(*owner);
-    Frame frame = std::move(frames.back());
-    frames.pop_back();
-    return objectDictionary(std::move(frame.keys), std::move(frame.values), classUid(archivable->className(), {}));
+    --frameDepth;
+    Frame &frame = frames[mine];
+    frame.keys.push_back(kClass);
+    frame.values.push_back(w.addUid(classUid(archivable->className(), {})));
+    return w.addDictionary(frame.keys, frame.values);
 }
 
 void KeyedArchiver::encode(const QString &key, const Value &value)
 {
-    if (d->frames.empty())
+    if (d->frameDepth == 0)
         return;
     const quint64 uid = d->encode(value);
-    auto &frame = d->frames.back();
+    // encode() may have grown the frame list for nested records; look it up again.
+    Private::Frame &frame = d->frames[d->frameDepth - 1];
     frame.keys.push_back(d->w.addKey(key));
     frame.values.push_back(d->w.addUid(uid));
 }

@@ -70,6 +70,7 @@ struct KeyedUnarchiver::Private {
     std::vector<Value> values;
     QHash<quint64, ClassEntry> classes;
     std::vector<PlistObject> scopes; // the record dictionaries being decoded, innermost last
+    std::vector<quint64> scratch;    // UIDs of the containers being decoded, innermost last
     int depth = 0;
     QString error;
     const KeyedUnarchiver *owner = nullptr;
@@ -181,18 +182,16 @@ struct KeyedUnarchiver::Private {
         return &classes.insert(ref.uid, entry).value();
     }
 
-    // NS.keys / NS.objects: an inline array of UIDs.
-    bool uidList(const PlistObject &dict, QStringView key, std::vector<quint64> *uids)
+    // NS.keys / NS.objects: an inline array of UIDs, appended to the scratch stack.
+    bool uidList(const PlistObject &dict, QStringView key, qsizetype *count)
     {
         quint64 index = 0;
         PlistObject array;
-        if (!find(dict, key, &index)) {
-            uids->clear();
+        *count = 0;
+        if (!find(dict, key, &index))
             return error.isEmpty();
-        }
         if (!objectAt(index, &array) || array.kind != Kind::Array)
             return fail("element list is not an array");
-        uids->resize(size_t(array.count));
         for (quint64 i = 0; i < array.count; ++i) {
             quint64 elementIndex = 0;
             PlistObject element;
@@ -200,8 +199,9 @@ struct KeyedUnarchiver::Private {
                 return fail("bad element list");
             if (element.kind != Kind::Uid)
                 return fail("element is not a UID");
-            (*uids)[size_t(i)] = element.uid;
+            scratch.push_back(element.uid);
         }
+        *count = qsizetype(array.count);
         return true;
     }
 
@@ -237,9 +237,9 @@ struct KeyedUnarchiver::Private {
         }
         if (!error.isEmpty())
             return {};
-        values.push_back(v);
+        values.push_back(std::move(v));
         uidState[size_t(uid)] = quint32(values.size());
-        return v;
+        return values.back();
     }
 
     Value decodeObject(const PlistObject &dict)
@@ -249,29 +249,34 @@ struct KeyedUnarchiver::Private {
             return {};
         switch (cls->kind) {
         case ClassKind::Dictionary: {
-            std::vector<quint64> keys, objs;
+            const size_t base = scratch.size();
+            qsizetype keys = 0, objs = 0;
             if (!uidList(dict, u"NS.keys", &keys) || !uidList(dict, u"NS.objects", &objs))
                 return {};
-            if (keys.size() != objs.size())
+            if (keys != objs)
                 return fail("dictionary keys and values differ in number"), Value();
             auto result = DictionaryObject::make();
-            for (size_t i = 0; i < keys.size() && error.isEmpty(); ++i) {
-                const Value key = decodeUid(keys[i]);
+            for (qsizetype i = 0; i < keys && error.isEmpty(); ++i) {
+                // Decoding may grow the scratch stack; index it afresh each time.
+                const Value key = decodeUid(scratch[base + size_t(i)]);
                 if (!key.isText())
                     return fail("dictionary key is not text"), Value();
-                result->set(key.text(), decodeUid(objs[i]));
+                result->set(key.text(), decodeUid(scratch[base + size_t(keys + i)]));
             }
-            return Value(result);
+            scratch.resize(base);
+            return Value(std::move(result));
         }
         case ClassKind::Array: {
-            std::vector<quint64> objs;
+            const size_t base = scratch.size();
+            qsizetype objs = 0;
             if (!uidList(dict, u"NS.objects", &objs))
                 return {};
             auto result = ArrayObject::make();
-            result->items().reserve(qsizetype(objs.size()));
-            for (size_t i = 0; i < objs.size() && error.isEmpty(); ++i)
-                result->append(decodeUid(objs[i]));
-            return Value(result);
+            result->items().reserve(objs);
+            for (qsizetype i = 0; i < objs && error.isEmpty(); ++i)
+                result->append(decodeUid(scratch[base + size_t(i)]));
+            scratch.resize(base);
+            return Value(std::move(result));
         }
         case ClassKind::String: {
             const Value v = field(dict, u"NS.string");

@@ -76,6 +76,40 @@ IndexSet indexesOf(const QList<Value> &objects, const QList<Value> &in)
     return result;
 }
 
+// A sort key that orders exactly as Value::compare does, with the costly parts
+// done once: texts folded to one case, dates taken as instants. Other kinds
+// (numbers, mixed kinds, none) go to Value::compare itself.
+struct SortKey {
+    enum class Kind { Text, Date, Other };
+    Kind kind = Kind::Other;
+    QString folded;
+    qint64 instant = 0;
+    Value value;
+
+    static SortKey of(const Value &v)
+    {
+        SortKey key;
+        if (v.isText()) {
+            key.kind = Kind::Text;
+            key.folded = v.text().toCaseFolded();
+        } else if (v.isDate() && v.date().isValid()) {
+            key.kind = Kind::Date;
+            key.instant = v.date().toMSecsSinceEpoch();
+        }
+        key.value = v;
+        return key;
+    }
+
+    static int compare(const SortKey &a, const SortKey &b)
+    {
+        if (a.kind == Kind::Text && b.kind == Kind::Text)
+            return QString::localeAwareCompare(a.folded, b.folded);
+        if (a.kind == Kind::Date && b.kind == Kind::Date)
+            return a.instant < b.instant ? -1 : (b.instant < a.instant ? 1 : 0);
+        return Value::compare(a.value, b.value);
+    }
+};
+
 bool sameObjects(const QList<Value> &a, const QList<Value> &b)
 {
     if (a.size() != b.size())
@@ -123,20 +157,21 @@ QList<Value> ListController::computeArrangement() const
     if (m_sort.isEmpty() || shown.size() < 2)
         return shown;
 
-    // Each sort key is looked up once per object rather than once per comparison.
+    // Each sort key is looked up, and brought into a form that compares
+    // quickly, once per object rather than once per comparison.
     const qsizetype keyCount = m_sort.size();
-    std::vector<Value> keys;
+    std::vector<SortKey> keys;
     keys.reserve(size_t(shown.size() * keyCount));
     for (const Value &v : std::as_const(shown))
         for (const SortDescriptor &d : m_sort)
-            keys.push_back(v.valueForKeyPath(d.keyPath));
+            keys.push_back(SortKey::of(v.valueForKeyPath(d.keyPath)));
     std::vector<qsizetype> order(size_t(shown.size()));
     for (qsizetype i = 0; i < shown.size(); ++i)
         order[size_t(i)] = i;
     // Stable, so equal keys keep the content's order.
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         for (qsizetype k = 0; k < keyCount; ++k) {
-            int c = Value::compare(keys[size_t(a * keyCount + k)], keys[size_t(b * keyCount + k)]);
+            int c = SortKey::compare(keys[size_t(a * keyCount + k)], keys[size_t(b * keyCount + k)]);
             if (!m_sort.at(k).ascending)
                 c = -c;
             if (c != 0)

@@ -1,6 +1,8 @@
 #include "ListTableModel.h"
 
 #include "ListController.h"
+#include "IndexSet.h"
+#include "ListDragDelegate.h"
 #include "Picture.h"
 
 #include <QDateTime>
@@ -141,11 +143,17 @@ QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags ListTableModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid() || !checkIndex(index))
+    const bool drops = m_dragDelegate && m_dragDelegate->supportedDropActions() != Qt::IgnoreAction;
+    if (!index.isValid())
+        return drops ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    if (!checkIndex(index))
         return Qt::NoItemFlags;
+    // Rows themselves take no drops, so the view offers only the gaps between them.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (m_columns.at(index.column()).editable)
         flags |= Qt::ItemIsEditable;
+    if (m_dragDelegate && m_dragDelegate->supportedDragActions() != Qt::IgnoreAction)
+        flags |= Qt::ItemIsDragEnabled;
     return flags;
 }
 
@@ -174,6 +182,50 @@ void ListTableModel::sort(int column, Qt::SortOrder order)
     if (!m_controller || column < 0 || column >= m_columns.size() || m_columns.at(column).keyPath.isEmpty())
         return;
     m_controller->setSortDescriptors({{m_columns.at(column).keyPath, order == Qt::AscendingOrder}});
+}
+
+Qt::DropActions ListTableModel::supportedDragActions() const
+{
+    return m_dragDelegate ? m_dragDelegate->supportedDragActions() : Qt::DropActions(Qt::IgnoreAction);
+}
+
+Qt::DropActions ListTableModel::supportedDropActions() const
+{
+    return m_dragDelegate ? m_dragDelegate->supportedDropActions() : Qt::DropActions(Qt::IgnoreAction);
+}
+
+QStringList ListTableModel::mimeTypes() const { return m_dragDelegate ? m_dragDelegate->mimeTypes() : QStringList(); }
+
+QMimeData *ListTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_dragDelegate)
+        return nullptr;
+    IndexSet rows;
+    for (const QModelIndex &index : indexes)
+        if (index.isValid() && index.model() == this)
+            rows.add(index.row());
+    return rows.isEmpty() ? nullptr : m_dragDelegate->mimeData(rows);
+}
+
+int ListTableModel::dropRow(int row, const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return parent.row();
+    return row < 0 || row > rowCount() ? rowCount() : row;
+}
+
+bool ListTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                     const QModelIndex &parent) const
+{
+    return m_dragDelegate && data && m_dragDelegate->canDropMimeData(data, action, dropRow(row, parent));
+}
+
+bool ListTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                  const QModelIndex &parent)
+{
+    if (!m_dragDelegate || !data || action == Qt::IgnoreAction)
+        return false;
+    return m_dragDelegate->dropMimeData(data, action, dropRow(row, parent));
 }
 
 } // namespace vellumo

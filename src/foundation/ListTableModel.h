@@ -15,6 +15,7 @@
 namespace vellumo {
 
 class ListController;
+class ListDragDelegate;
 
 // One column of a table over a list controller.
 struct ListColumn {
@@ -40,6 +41,10 @@ public:
     ~ListTableModel() override;
 
     ListController *controller() const { return m_controller; }
+    // Drags and drops of the table are the delegate's to decide; without one the
+    // table neither starts drags nor takes drops. Not owned.
+    void setDragDelegate(ListDragDelegate *delegate) { m_dragDelegate = delegate; }
+    ListDragDelegate *dragDelegate() const { return m_dragDelegate; }
     const QList<ListColumn> &columns() const { return m_columns; }
     Value objectAt(const QModelIndex &index) const;
     Value objectAtRow(int row) const;
@@ -53,6 +58,16 @@ public:
     // A click on a header sorts the controller by that column's key path.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    // A drop on a row lands above it, as every drop on these lists falls between rows.
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
     // How a value reads in a cell when the column says nothing else.
     static QVariant presentation(const Value &value, int role);
 
@@ -65,8 +80,11 @@ private:
         QPixmap pixmap;
     };
 
+    int dropRow(int row, const QModelIndex &parent) const;
+
     QPointer<ListController> m_controller;
     QList<ListColumn> m_columns;
+    ListDragDelegate *m_dragDelegate = nullptr;
     // Decoded pictures by picture, checked against the picture itself so a new
     // picture at a freed one's address is never shown the old pixmap.
     mutable QCache<const Picture *, CachedPixmap> m_pixmaps;

@@ -1,20 +1,19 @@
 #pragma once
 
 #include "IndexSet.h"
+#include "ListController.h"
 #include "ListDragDelegate.h"
+#include "ListTableModel.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QTableView>
 
 class QMimeData;
-class QPlainTextEdit;
-class QTableView;
 
 namespace vellumo {
-
-class ListController;
-class ListTableModel;
 
 // What a drop on a list brings along.
 struct DragInfo {

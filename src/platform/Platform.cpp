@@ -1,7 +1,11 @@
 #include "Platform.h"
 
 #include "QtAlertPort.h"
+#include "QtClipboardPort.h"
 #include "QtPanelPort.h"
+#include "X11ActivationPort.h"
+#include "X11HotKeyPort.h"
+#include "XTestKeyEventPort.h"
 
 namespace vellumo::Platform {
 
@@ -25,8 +29,16 @@ Ports &ports()
 
 AlertPort &alerts() { return current<QtAlertPort>(ports().alerts); }
 PanelPort &panels() { return current<QtPanelPort>(ports().panels); }
+ClipboardPort &clipboard() { return current<QtClipboardPort>(ports().clipboard); }
+KeyEventPort &keyEvents() { return current<XTestKeyEventPort>(ports().keyEvents); }
+HotKeyPort &hotKeys() { return current<X11HotKeyPort>(ports().hotKeys); }
+ActivationPort &activation() { return current<X11ActivationPort>(ports().activation); }
 
 void setAlerts(std::unique_ptr<AlertPort> port) { ports().alerts = std::move(port); }
 void setPanels(std::unique_ptr<PanelPort> port) { ports().panels = std::move(port); }
+void setClipboard(std::unique_ptr<ClipboardPort> port) { ports().clipboard = std::move(port); }
+void setKeyEvents(std::unique_ptr<KeyEventPort> port) { ports().keyEvents = std::move(port); }
+void setHotKeys(std::unique_ptr<HotKeyPort> port) { ports().hotKeys = std::move(port); }
+void setActivation(std::unique_ptr<ActivationPort> port) { ports().activation = std::move(port); }
 
 } // namespace vellumo::Platform

@@ -45,8 +45,15 @@ QStringList QtPanelPort::open(const OpenPanelRequest &request)
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
     }
-    if (!request.suggestedName.isEmpty())
-        dialog.selectFile(request.suggestedName);
+    if (!request.suggestedName.isEmpty()) {
+        // "Vellumo Data" proposes "Vellumo Data.mdb" when that is what is there.
+        QString name = request.suggestedName;
+        const QDir folder(startFolder(request.directory));
+        for (const QString &suffix : request.allowedSuffixes)
+            if (!folder.exists(name) && folder.exists(name + u'.' + suffix))
+                name += u'.' + suffix;
+        dialog.selectFile(name);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return allowedPaths(dialog.selectedFiles(), request);

@@ -1,4 +1,5 @@
 #include "ListController.h"
+#include "ListDragDelegate.h"
 #include "ListSelectionSync.h"
 #include "ListTableModel.h"
 #include "Picture.h"
@@ -7,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +60,33 @@ QList<int> controllerRows(const ListController &c)
     return rows;
 }
 
+// Records what the model asks, and takes drops that carry text.
+class RecordingDragDelegate final : public ListDragDelegate {
+public:
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+    QMimeData *mimeData(const IndexSet &rows) const override
+    {
+        dragged = rows;
+        return new QMimeData;
+    }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row) const override
+    {
+        askedRow = row;
+        return data->hasText();
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row) override
+    {
+        droppedRow = row;
+        return data->hasText();
+    }
+
+    mutable IndexSet dragged;
+    mutable int askedRow = -2;
+    int droppedRow = -2;
+};
+
 } // namespace
 
 class TestListTableModel : public QObject {
@@ -67,6 +96,7 @@ private slots:
     void presentsValues();
     void editsWriteIntoTheRecord();
     void selectionStaysInStepBothWays();
+    void dragsAndDropsGoToTheDelegate();
 };
 
 void TestListTableModel::staysConsistentThroughEveryChange()
@@ -191,6 +221,39 @@ void TestListTableModel::selectionStaysInStepBothWays()
     c.addObject(fullRecord("e", 0));
     QCOMPARE(selectedRows(selection), QList<int>{3});
     QCOMPARE(controllerRows(c), QList<int>{3});
+}
+
+void TestListTableModel::dragsAndDropsGoToTheDelegate()
+{
+    ListController c;
+    c.setContent(ArrayObject::make({fullRecord("a", 1), fullRecord("b", 2), fullRecord("c", 3)}));
+    ListTableModel model(&c, columns());
+    QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsDragEnabled));
+    QVERIFY(!(model.flags({}) & Qt::ItemIsDropEnabled));
+    QCOMPARE(model.mimeData({model.index(0, 0)}), nullptr);
+
+    RecordingDragDelegate delegate;
+    model.setDragDelegate(&delegate);
+    QVERIFY(model.flags(model.index(0, 1)) & Qt::ItemIsDragEnabled);
+    QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsDropEnabled)); // only between rows
+    QVERIFY(model.flags({}) & Qt::ItemIsDropEnabled);
+    QCOMPARE(model.supportedDropActions(), Qt::DropActions(Qt::MoveAction));
+
+    // Every cell of a row names the row once.
+    std::unique_ptr<QMimeData> drag(model.mimeData({model.index(2, 0), model.index(2, 1), model.index(0, 3)}));
+    QVERIFY(drag);
+    QCOMPARE(delegate.dragged.indexes(), (QList<qint64>{0, 2}));
+
+    QMimeData text;
+    text.setText(QStringLiteral("x"));
+    QVERIFY(model.canDropMimeData(&text, Qt::MoveAction, 1, 0, {}));
+    QCOMPARE(delegate.askedRow, 1);
+    model.canDropMimeData(&text, Qt::MoveAction, -1, -1, model.index(2, 1)); // on a row: above it
+    QCOMPARE(delegate.askedRow, 2);
+    QVERIFY(model.dropMimeData(&text, Qt::MoveAction, -1, -1, {})); // on the empty area: below the last
+    QCOMPARE(delegate.droppedRow, 3);
+    QMimeData empty;
+    QVERIFY(!model.dropMimeData(&empty, Qt::MoveAction, 0, 0, {}));
 }
 
 QTEST_MAIN(TestListTableModel)

@@ -12,6 +12,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace vellumo;
 using Ref = BinaryPropertyListWriter::Ref;
 
@@ -33,6 +35,12 @@ bool sameKeyOrder(const Value &a, const Value &b)
             if (!sameKeyOrder(a.array()->at(i), b.array()->at(i)))
                 return false;
     return true;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 QDateTime utc(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); }
@@ -210,8 +218,7 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("second"));
-        QCOMPARE(QFileInfo(path).permissions() & 0x0FFF,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(modeOf(path), 0600);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.mdb"});
 
         QString error;
@@ -226,10 +233,8 @@ private slots:
         const QString folder = dir.filePath("a/b/Vellumo");
         QVERIFY(AtomicFile::ensurePrivateFolder(folder));
         QVERIFY(QFileInfo(folder).isDir());
-        for (const QString &level : {dir.filePath("a"), folder})
-            QCOMPARE(QFileInfo(level).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
-                                                       | QFileDevice::ExeOther | QFileDevice::WriteGroup),
-                     QFileDevice::Permissions());
+        for (const QString &level : {dir.filePath("a"), dir.filePath("a/b"), folder})
+            QCOMPARE(modeOf(level), 0700);
         QVERIFY(AtomicFile::ensurePrivateFolder(folder));
     }
 };

@@ -235,7 +235,7 @@ void TestPlatform::openPanelChoosesAHighlightedFolder()
         static_cast<QDialog *>(dialog)->accept();
     });
     const OpenPanelRequest import{"Import Vellumo Data", {"mdb"}, {}, false, true, false, dir.path(),
-                                  "Vellumo Data.mdb", nullptr};
+                                  "Vellumo Data", nullptr};
     QCOMPARE(panels.open(import), QStringList{dir.filePath("Vellumo Data.mdb")});
     QCOMPARE(proposed, dir.filePath("Vellumo Data.mdb"));
 

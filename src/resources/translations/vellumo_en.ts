@@ -10,6 +10,38 @@
         <source>No group available!</source>
         <translation>No group available!</translation>
     </message>
+    <message>
+        <source>You have to create at least one group first.</source>
+        <translation>You have to create at least one group first.</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>You're going to replace all your archive data with the contents of the imported file now.</source>
+        <translation>You're going to replace all your archive data with the contents of the imported file now.</translation>
+    </message>
+    <message>
+        <source>The file could not be imported</source>
+        <translation>The file could not be imported</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a Vellumo data file that can be imported: %2. Your groups have not been changed.</source>
+        <translation>&quot;%1&quot; is not a Vellumo data file that can be imported: %2. Your groups have not been changed.</translation>
+    </message>
+    <message>
+        <source>it holds no snippet groups</source>
+        <translation>it holds no snippet groups</translation>
+    </message>
+    <message>
+        <source>its groups list holds something that is not a group</source>
+        <translation>its groups list holds something that is not a group</translation>
+    </message>
+    <message>
+        <source>a group holds something that is not a snippet</source>
+        <translation>a group holds something that is not a snippet</translation>
+    </message>
 </context>
 <context>
     <name>WqUpdateChecker</name>

@@ -1,0 +1,14 @@
+#include "DNDArrayControllerClippings.h"
+
+namespace vellumo {
+
+const QString DNDArrayControllerClippings::MovedRowsType3 = QStringLiteral("MOVED_ROWS_TYPE_3");
+const QString DNDArrayControllerClippings::CopiedRowsType3 = QStringLiteral("COPIED_ROWS_TYPE_3");
+
+DNDArrayControllerClippings::DNDArrayControllerClippings(ListController *controller, QTableView *tableView,
+                                                         QPlainTextEdit *textView, QObject *parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType3, CopiedRowsType3, false, textView}, parent)
+{
+}
+
+} // namespace vellumo

@@ -1,0 +1,14 @@
+#include "DNDArrayControllerItems.h"
+
+namespace vellumo {
+
+const QString DNDArrayControllerItems::MovedRowsType2 = QStringLiteral("MOVED_ROWS_TYPE2");
+const QString DNDArrayControllerItems::CopiedRowsType2 = QStringLiteral("COPIED_ROWS_TYPE");
+
+DNDArrayControllerItems::DNDArrayControllerItems(ListController *controller, QTableView *tableView,
+                                                 QPlainTextEdit *textView, QObject *parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType2, CopiedRowsType2, true, textView}, parent)
+{
+}
+
+} // namespace vellumo

@@ -1,0 +1,72 @@
+#include "DetailTextPrinter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace vellumo {
+
+namespace {
+
+constexpr qreal pointsNarrowerThanPaper = 100;
+constexpr qreal lineSpacingPoints = 1.2;
+
+} // namespace
+
+void DetailTextPrinter::prepare(QPrinter &printer)
+{
+    printer.setPageMargins(QMarginsF(20, 30, 20, 30), QPageLayout::Point);
+}
+
+int DetailTextPrinter::print(const QString &text, QPrinter &printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+
+    // Laid out on the printer itself, so that points are the printer's points.
+    const qreal dotsPerPoint = printer.resolution() / 72.0;
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Point);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setDocumentMargin(0);
+    QFont font(QStringLiteral("Lucida Grande"));
+    font.setPointSizeF(11);
+    document.setDefaultFont(font);
+    document.setPlainText(text);
+
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat characters;
+    characters.setFont(font);
+    characters.setForeground(Qt::black);
+    all.mergeCharFormat(characters);
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(lineSpacingPoints * dotsPerPoint, QTextBlockFormat::LineDistanceHeight);
+    all.mergeBlockFormat(paragraph);
+
+    const qreal width = std::min<qreal>((paper.width() - pointsNarrowerThanPaper) * dotsPerPoint, page.width());
+    document.setPageSize(QSizeF(std::max<qreal>(width, 1), page.height()));
+
+    const int pages = std::max(1, document.pageCount());
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        const QRectF clip(0, i * page.height(), width, page.height());
+        painter.translate(0, -clip.top());
+        document.drawContents(&painter, clip);
+        painter.restore();
+    }
+    painter.end();
+    return pages;
+}
+
+} // namespace vellumo

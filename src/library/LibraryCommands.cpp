@@ -1,0 +1,584 @@
+#include "LibraryCommands.h"
+
+#include "AddArchivesPanel.h"
+#include "Archiv.h"
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "Defaults.h"
+#include "DetailTextPrinter.h"
+#include "Email.h"
+#include "KeyedArchiver.h"
+#include "LibrarySheet.h"
+#include "ListController.h"
+#include "ListTableModel.h"
+#include "Localized.h"
+#include "NewGroupPanel.h"
+#include "Platform.h"
+#include "TagTokenField.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+
+namespace vellumo {
+
+namespace {
+
+const QString tabKey = QStringLiteral("selectedTabIndex");
+
+DictionaryRef propertiesOf(const Value &record)
+{
+    return record.valueForKeyPath(QStringLiteral("properties")).dictionary();
+}
+
+IndexSet allRows(const ListController &list)
+{
+    IndexSet rows;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        rows.add(i);
+    return rows;
+}
+
+QModelIndex rowIndex(QTableView *table, qsizetype row, int column = 0)
+{
+    if (!table || !table->model() || row < 0 || row >= table->model()->rowCount())
+        return {};
+    return table->model()->index(int(row), column);
+}
+
+void scrollToRow(QTableView *table, qsizetype row)
+{
+    const QModelIndex index = rowIndex(table, row);
+    if (index.isValid())
+        table->scrollTo(index);
+}
+
+bool showPrintDialog(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+LibraryCommands::LibraryCommands(LibraryOutlets outlets_, QObject *parent)
+    : QObject(parent)
+    , outlets(std::move(outlets_))
+    , m_newGroupPanel(new NewGroupPanel(outlets.window))
+    , m_addArchivesPanel(new AddArchivesPanel(outlets.window))
+    , m_sheet(new LibrarySheet(outlets.window))
+    , m_printPanel(showPrintDialog)
+{
+    connect(m_sheet, &QDialog::finished, this, [this](int result) { didEndSheet(m_sheet, result); });
+}
+
+// The panels belong to the window when there is one; without one they are ours.
+LibraryCommands::~LibraryCommands()
+{
+    if (!outlets.window) {
+        delete m_newGroupPanel;
+        delete m_addArchivesPanel;
+        delete m_sheet;
+    }
+}
+
+QLineEdit *LibraryCommands::groupTitleField() const { return m_newGroupPanel->groupTitleField; }
+QLineEdit *LibraryCommands::itemTitleField() const { return m_addArchivesPanel->itemTitleField; }
+TagTokenField *LibraryCommands::tagsFieldAddSnippet() const { return m_addArchivesPanel->tagsFieldAddSnippet; }
+
+// Helpers ---------------------------------------------------------------------
+
+qint64 LibraryCommands::selectedTab() const { return outlets.defaults ? outlets.defaults->integer(tabKey) : 0; }
+
+void LibraryCommands::setSelectedTab(int tab)
+{
+    if (outlets.defaults)
+        outlets.defaults->set(tabKey, tab);
+}
+
+void LibraryCommands::bringToFront()
+{
+    if (outlets.activateIgnoringOtherApps)
+        outlets.activateIgnoringOtherApps();
+}
+
+void LibraryCommands::beep() { Platform::alerts().beep(); }
+
+bool LibraryCommands::confirm(const QString &title, const QString &message, const QString &button)
+{
+    bringToFront();
+    return Platform::alerts().show(title, message, {button, QStringLiteral("Cancel")}, outlets.window) == 0;
+}
+
+void LibraryCommands::showNoGroupAlert()
+{
+    Platform::alerts().show(localized(QT_TRANSLATE_NOOP("Localizable", "No group available!")),
+                            localized(QT_TRANSLATE_NOOP("Localizable", "You have to create at least one group first.")),
+                            {QStringLiteral("OK")}, outlets.window);
+}
+
+bool LibraryCommands::prepareSelectedGroup()
+{
+    if (!outlets.archivsController || !outlets.itemsController)
+        return false;
+    const Value selected = outlets.archivsController->selectedObject();
+    if (selected.isNone())
+        return false;
+    // A group read from a file without a snippet list would swallow what is added.
+    if (const auto group = selected.objectAs<Archiv>(); group && !group->emails()) {
+        group->setEmails(ArrayObject::make());
+        outlets.itemsController->setContent(group->emails());
+    }
+    return true;
+}
+
+void LibraryCommands::presentPanel(QDialog *panel, QLineEdit *field)
+{
+    panel->adjustSize();
+    const QScreen *screen = outlets.window ? outlets.window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame = panel->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        panel->move(frame.topLeft());
+    }
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+// Clear and delete -----------------------------------------------------------------
+
+void LibraryCommands::clearList(int tab, ListController *list, const QString &title, const QString &message)
+{
+    setSelectedTab(tab);
+    if (!list || list->count() == 0) {
+        beep();
+        return;
+    }
+    if (!confirm(title, message, QStringLiteral("Clear")))
+        return;
+    // What the search shows, and only that.
+    list->removeObjectsAtArrangedIndexes(allRows(*list));
+}
+
+void LibraryCommands::clearClippingList(QObject *)
+{
+    clearList(0, outlets.clippingsController, QStringLiteral("Clear all clippings"),
+              QStringLiteral("Do you really want to clear all clippings?"));
+}
+
+void LibraryCommands::clearRecentList(QObject *)
+{
+    clearList(2, outlets.recentController, QStringLiteral("Clear all recent documents"),
+              QStringLiteral("Do you really want to clear all recent documents?"));
+}
+
+void LibraryCommands::deleteSelected(int tab, ListController *list, const QString &title, const QString &message,
+                                     const QString &button)
+{
+    if (tab >= 0)
+        setSelectedTab(tab);
+    if (!list || list->selectionIndexes().isEmpty() || list->selectedObject().isNone()) {
+        beep();
+        return;
+    }
+    if (!confirm(title, message, button))
+        return;
+    // The row asked about, even if the list changed while the alert was up.
+    const qsizetype row = list->selectionIndexes().indexes().first();
+    list->removeObjectAtArrangedIndex(row);
+}
+
+void LibraryCommands::deleteItem(QObject *)
+{
+    deleteSelected(1, outlets.itemsController, QStringLiteral("Delete snippet"),
+                   QStringLiteral("Do you really want to delete the selected snippet?"), QStringLiteral("Delete"));
+}
+
+void LibraryCommands::deleteClipping(QObject *)
+{
+    deleteSelected(0, outlets.clippingsController, QStringLiteral("Delete clipping"),
+                   QStringLiteral("Do you really want to delete the selected clipping?"), QStringLiteral("Delete"));
+}
+
+void LibraryCommands::deleteRecent(QObject *)
+{
+    deleteSelected(2, outlets.recentController, QStringLiteral("Remove recent document from list"),
+                   QStringLiteral("Do you really want to remove the selected recent document from list? The "
+                                  "document itself won't be touched."),
+                   QStringLiteral("Remove"));
+}
+
+void LibraryCommands::deleteGroup(QObject *)
+{
+    deleteSelected(-1, outlets.archivsController, QStringLiteral("Delete group"),
+                   QStringLiteral("Do you really want to delete the selected group?"), QStringLiteral("Delete"));
+}
+
+void LibraryCommands::deleteShown(QObject *sender)
+{
+    switch (selectedTab()) {
+    case 0:
+        deleteClipping(sender);
+        break;
+    case 1:
+        if (outlets.archivsTable && outlets.archivsTable->hasFocus())
+            deleteGroup(sender);
+        else
+            deleteItem(sender);
+        break;
+    case 2:
+        deleteRecent(sender);
+        break;
+    default:
+        break;
+    }
+}
+
+// Groups and snippets ----------------------------------------------------------------
+
+void LibraryCommands::newItem(QObject *)
+{
+    setSelectedTab(1);
+    if (!prepareSelectedGroup()) {
+        showNoGroupAlert();
+        setSelectedTab(1);
+        return;
+    }
+    ListController &items = *outlets.itemsController;
+    const Value snippet = items.newObject();
+    items.addObject(snippet);
+    items.rearrangeObjects();
+    editTitle(snippet);
+}
+
+// The user types the new name at once. A search that hides the new snippet is
+// cleared, so that the snippet is there to be named.
+void LibraryCommands::editTitle(const Value &snippet)
+{
+    ListController &items = *outlets.itemsController;
+    if (items.arrangedIndexOf(snippet) < 0 && outlets.archiveSearch && !outlets.archiveSearch->text().isEmpty()) {
+        outlets.archiveSearch->clear();
+        items.rearrangeObjects();
+        items.setSelectedObjects({snippet});
+    }
+    const qsizetype row = items.arrangedIndexOf(snippet);
+    QTableView *table = outlets.itemsTable;
+    if (row < 0 || !table)
+        return;
+    int titleColumn = 0;
+    if (const auto *model = qobject_cast<const ListTableModel *>(table->model()))
+        for (int c = 0; c < model->columns().size(); ++c)
+            if (model->columns().at(c).keyPath == u"properties.title")
+                titleColumn = c;
+    const QModelIndex cell = rowIndex(table, row, titleColumn);
+    if (!cell.isValid())
+        return;
+    table->scrollTo(cell);
+    table->setCurrentIndex(cell);
+    table->setFocus(Qt::OtherFocusReason);
+    table->edit(cell);
+}
+
+void LibraryCommands::newGroup(QObject *)
+{
+    ListController *groups = outlets.archivsController;
+    if (groups) {
+        const Value group = groups->newObject();
+        groups->addObject(group);
+        if (const DictionaryRef properties = propertiesOf(group))
+            properties->set(QStringLiteral("title"), groupTitleField()->text());
+        groups->rearrangeObjects();
+    }
+    closeGroupsPanel();
+}
+
+void LibraryCommands::openGroupsPanel(QObject *)
+{
+    setSelectedTab(1);
+    groupTitleField()->setText(QStringLiteral("New Group"));
+    presentPanel(m_newGroupPanel, groupTitleField());
+}
+
+void LibraryCommands::closeGroupsPanel(QObject *) { m_newGroupPanel->hide(); }
+
+void LibraryCommands::openAddArchivePanl(QObject *)
+{
+    if (!outlets.clippingsController || outlets.clippingsController->selectedObject().isNone()) {
+        beep();
+        return;
+    }
+    if (!outlets.archivsController || outlets.archivsController->selectedObject().isNone()) {
+        showNoGroupAlert();
+        setSelectedTab(1);
+        return;
+    }
+    itemTitleField()->setText(QStringLiteral("New Item"));
+    tagsFieldAddSnippet()->setText(QString());
+    presentPanel(m_addArchivesPanel, itemTitleField());
+}
+
+void LibraryCommands::closeAddArchivePanl(QObject *) { m_addArchivesPanel->hide(); }
+
+void LibraryCommands::addToArchive(QObject *)
+{
+    setSelectedTab(1);
+    // The panel may have stayed open while the group or the clipping went away.
+    const Value clipping = outlets.clippingsController ? outlets.clippingsController->selectedObject() : Value();
+    if (clipping.isNone()) {
+        beep();
+        return;
+    }
+    if (!prepareSelectedGroup()) {
+        showNoGroupAlert();
+        return;
+    }
+    ListController &items = *outlets.itemsController;
+    const Value snippet = items.newObject();
+    items.addObject(snippet);
+    if (const DictionaryRef properties = propertiesOf(snippet)) {
+        properties->set(QStringLiteral("title"), itemTitleField()->text());
+        const Value body = clipping.valueForKeyPath(QStringLiteral("properties.body"));
+        properties->set(QStringLiteral("body"), body);
+        properties->set(QStringLiteral("bodystring"), body);
+        if (outlets.defaults && outlets.defaults->boolean(QStringLiteral("prefsUseSyntax")))
+            properties->set(QStringLiteral("syntax"), QStringLiteral("1"));
+    }
+    // Under three characters there is no tag worth keeping; the pieces stay as typed.
+    const QString tagText = tagsFieldAddSnippet()->text();
+    if (tagText.size() >= 3)
+        if (const auto email = snippet.objectAs<Email>())
+            email->setTags(ArrayObject::fromStrings(tagText.split(QLatin1Char(','))));
+    items.rearrangeObjects();
+    if (!items.selectionIndexes().isEmpty())
+        scrollToRow(outlets.itemsTable, items.selectionIndexes().indexes().first());
+    closeAddArchivePanl();
+}
+
+void LibraryCommands::addToFiles(QObject *)
+{
+    const Value entry = outlets.recentController ? outlets.recentController->selectedObject() : Value();
+    if (entry.isNone() || !outlets.documentsController) {
+        beep();
+        return;
+    }
+    setSelectedTab(3);
+    if (outlets.saveDataToDisk)
+        outlets.saveDataToDisk();
+    ListController &shelf = *outlets.documentsController;
+    // The same record on both lists, once on each.
+    if (!shelf.content() || shelf.content()->indexOfIdentical(entry) < 0)
+        shelf.addObject(entry);
+    if (const DictionaryRef properties = propertiesOf(entry))
+        properties->set(QStringLiteral("date"), now());
+    outlets.recentController->noteObjectChanged(entry);
+    shelf.rearrangeObjects();
+    shelf.setSelectedObjects({entry});
+    if (!shelf.selectionIndexes().isEmpty())
+        scrollToRow(outlets.filesTable, shelf.selectionIndexes().indexes().first());
+    if (outlets.tagsField) {
+        outlets.tagsField->setFocus(Qt::OtherFocusReason);
+        outlets.tagsField->selectAll();
+    }
+}
+
+// Search and stepping ----------------------------------------------------------------
+
+void LibraryCommands::searchItem(QObject *)
+{
+    QLineEdit *field = nullptr;
+    switch (selectedTab()) {
+    case 0:
+        field = outlets.clippingSearch;
+        break;
+    case 1:
+        field = outlets.archiveSearch;
+        break;
+    case 2:
+        field = outlets.recentSearch;
+        break;
+    case 3:
+        field = outlets.documentSearch;
+        break;
+    default:
+        break;
+    }
+    if (!field)
+        return;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
+
+void LibraryCommands::step(bool forward)
+{
+    ListController *list = nullptr;
+    QTableView *table = nullptr;
+    switch (selectedTab()) {
+    case 0:
+        list = outlets.clippingsController, table = outlets.clippingsTable;
+        break;
+    case 1:
+        list = outlets.itemsController, table = outlets.itemsTable;
+        break;
+    case 2:
+        list = outlets.recentController, table = outlets.recentsTable;
+        break;
+    case 3:
+        list = outlets.documentsController, table = outlets.filesTable;
+        break;
+    default:
+        return;
+    }
+    if (!list)
+        return;
+    forward ? list->selectNext() : list->selectPrevious();
+    if (list->selectionIndexes().isEmpty())
+        return;
+    const qsizetype row = list->selectionIndexes().indexes().first();
+    scrollToRow(table, row);
+    // One row of context beyond the selection, where there is one.
+    scrollToRow(table, forward ? row + 1 : row - 1);
+}
+
+void LibraryCommands::selectNext(QObject *) { step(true); }
+
+void LibraryCommands::selectPrevious(QObject *) { step(false); }
+
+// Print and export ------------------------------------------------------------------
+
+QString LibraryCommands::shownDetailText() const
+{
+    QPlainTextEdit *view = selectedTab() == 0 ? outlets.clippingTextView : outlets.archiveTextView;
+    return view ? view->toPlainText() : QString();
+}
+
+void LibraryCommands::print(QObject *)
+{
+    // A printer of its own each time: what the panel changes stays with this print.
+    QPrinter printer(QPrinter::HighResolution);
+    DetailTextPrinter::prepare(printer);
+    const QString text = shownDetailText();
+    if (!m_printPanel || !m_printPanel(printer, outlets.window))
+        return;
+    if (DetailTextPrinter::print(text, printer) == 0)
+        qWarning("Vellumo: the text could not be printed");
+}
+
+void LibraryCommands::exportText(QObject *)
+{
+    const QString text = shownDetailText();
+    SavePanelRequest request;
+    request.title = QStringLiteral(".txt");
+    request.requiredSuffix = QStringLiteral("txt");
+    request.suggestedName = QStringLiteral("Untitled clipping");
+    request.parent = outlets.window;
+    const QString path = Platform::panels().save(request);
+    if (path.isEmpty())
+        return;
+    QString error;
+    // An ordinary document of the user's, readable as the user's other files are.
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!AtomicFile::write(path, text.toUtf8(), &error, permissions))
+        qWarning("Vellumo: the text could not be exported: %s", qPrintable(error));
+}
+
+void LibraryCommands::exportArchive(QObject *)
+{
+    SavePanelRequest request;
+    request.title = QStringLiteral("Export Vellumo Data");
+    request.requiredSuffix = QStringLiteral("mdb");
+    request.suggestedName = QStringLiteral("Vellumo Data");
+    request.parent = outlets.window;
+    const QString path = Platform::panels().save(request);
+    if (path.isEmpty())
+        return;
+    const ArrayRef groups = outlets.archives ? outlets.archives() : ArrayObject::make();
+    QString error;
+    if (!KeyedArchiver::archiveRootObject(DictionaryObject::make({{QStringLiteral("archives"), groups}}), path, &error))
+        qWarning("Vellumo: the groups could not be exported: %s", qPrintable(error));
+}
+
+QString LibraryCommands::unusableGroups(const ArrayRef &groups)
+{
+    if (!groups)
+        return localized(QT_TRANSLATE_NOOP("Localizable", "it holds no snippet groups"));
+    for (const Value &group : *groups) {
+        const auto archiv = group.objectAs<Archiv>();
+        if (!archiv)
+            return localized(QT_TRANSLATE_NOOP("Localizable", "its groups list holds something that is not a group"));
+        if (archiv->emails())
+            for (const Value &snippet : *archiv->emails())
+                if (!snippet.objectAs<Email>())
+                    return localized(QT_TRANSLATE_NOOP("Localizable", "a group holds something that is not a snippet"));
+    }
+    return {};
+}
+
+// The file comes from anywhere. Only a keyed archive whose root holds a list of
+// groups replaces the user's groups; anything else leaves them as they are and
+// says why.
+void LibraryCommands::importArchive(QObject *)
+{
+    Platform::alerts().show(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Warning!")),
+        localized(QT_TRANSLATE_NOOP("Localizable",
+                                    "You're going to replace all your archive data with the contents of the imported "
+                                    "file now.")),
+        {QStringLiteral("OK")}, outlets.window);
+
+    OpenPanelRequest request;
+    request.title = QStringLiteral("Import Vellumo Data");
+    request.allowedSuffixes = {QStringLiteral("mdb")};
+    request.suggestedName = QStringLiteral("Vellumo Data");
+    request.parent = outlets.window;
+    const QStringList paths = Platform::panels().open(request);
+    if (paths.isEmpty())
+        return;
+    const QString path = paths.first();
+
+    const ReadResult read = KeyedUnarchiver::unarchiveFile(path);
+    QString problem;
+    ArrayRef groups;
+    if (!read.ok()) {
+        problem = read.error;
+    } else if (const DictionaryRef root = read.value.dictionary()) {
+        groups = root->value(QStringLiteral("archives")).array();
+        problem = unusableGroups(groups);
+    } else {
+        problem = localized(QT_TRANSLATE_NOOP("Localizable", "it holds no snippet groups"));
+    }
+    if (!problem.isEmpty()) {
+        Platform::alerts().show(
+            localized(QT_TRANSLATE_NOOP("Localizable", "The file could not be imported")),
+            localized(QT_TRANSLATE_NOOP("Localizable",
+                                        "\"%1\" is not a Vellumo data file that can be imported: %2. Your groups "
+                                        "have not been changed."))
+                .arg(QFileInfo(path).fileName(), problem),
+            {QStringLiteral("OK")}, outlets.window);
+        return;
+    }
+    if (outlets.setArchives)
+        outlets.setArchives(groups);
+}
+
+// Sheet ------------------------------------------------------------------------------
+
+void LibraryCommands::openSheet(QObject *) { m_sheet->open(); }
+
+void LibraryCommands::closeSheet(QObject *) { m_sheet->done(QDialog::Accepted); }
+
+void LibraryCommands::didEndSheet(QWidget *sheet, int, QObject *)
+{
+    if (sheet)
+        sheet->hide();
+}
+
+} // namespace vellumo

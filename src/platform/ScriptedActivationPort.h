@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ActivationPort.h"
+
+#include <QStringList>
+
+namespace vellumo {
+
+// The activation port of tests: it records the calls in order
+// ("remember", "handBack").
+class ScriptedActivationPort final : public ActivationPort {
+public:
+    void rememberFocus() override { m_calls << QStringLiteral("remember"); }
+    void handBackFocus() override { m_calls << QStringLiteral("handBack"); }
+
+    const QStringList &calls() const { return m_calls; }
+    void clear() { m_calls.clear(); }
+
+private:
+    QStringList m_calls;
+};
+
+} // namespace vellumo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ActivationPort.h"
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace vellumo {
+
+// On X11 the focused window is read from the window manager's _NET_ACTIVE_WINDOW
+// when it keeps one, else from the server's input focus; it is handed back the
+// same way (an activation request to the window manager, else the input focus
+// itself). Without an X11 connection it does nothing.
+class X11ActivationPort final : public ActivationPort {
+public:
+    X11ActivationPort();
+
+    void rememberFocus() override;
+    void handBackFocus() override;
+
+private:
+    uint32_t atom(const char *name) const;
+    bool windowManagerActivates() const;
+    uint32_t focusedWindow() const;
+    bool isOurs(uint32_t window) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    uint32_t m_root = 0;
+    uint32_t m_previous = 0;
+};
+
+} // namespace vellumo

@@ -1,0 +1,105 @@
+#include "ShortcutActivateDemo.h"
+
+#include "Defaults.h"
+#include "HotKeyPort.h"
+
+#include <QAbstractButton>
+
+namespace vellumo {
+
+namespace {
+const QString base = QStringLiteral("hotKey");
+}
+
+ShortcutActivateDemo::ShortcutActivateDemo(HotKeyPort &hotKeys, Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_hotKeys(hotKeys)
+    , m_defaults(defaults)
+{
+    adopt(new HotKey(QStringLiteral("Monitor"), keyComboFromUserDefaults(base), this));
+}
+
+ShortcutActivateDemo::~ShortcutActivateDemo()
+{
+    if (m_hotKey)
+        m_hotKeys.unregisterHotKey(m_hotKey);
+}
+
+void ShortcutActivateDemo::adopt(HotKey *hotKey)
+{
+    m_hotKey = hotKey;
+    connect(hotKey, &HotKey::pressed, this, &ShortcutActivateDemo::activateApp);
+    // A refused combination is not active; it stays saved for the next start.
+    m_hotKeys.registerHotKey(hotKey);
+}
+
+KeyCombo ShortcutActivateDemo::keyComboFromUserDefaults(const QString &baseName) const
+{
+    const Value code = m_defaults.object(baseName + QStringLiteral("KeyCode"));
+    if (code.isNone())
+        return {};
+    const Value mask = m_defaults.object(baseName + QStringLiteral("Modifiers"));
+    return {int(code.toInteger()), mask.isNone() ? 0u : quint32(mask.toInteger())};
+}
+
+void ShortcutActivateDemo::saveKeyCombo(KeyCombo combo, const QString &baseName)
+{
+    m_defaults.set(baseName + QStringLiteral("KeyCode"), qint64(combo.keyCode));
+    m_defaults.set(baseName + QStringLiteral("Modifiers"), qint64(combo.modifiers));
+    m_defaults.synchronize();
+}
+
+void ShortcutActivateDemo::setRecorderControl(KeyComboRecorder *recorder)
+{
+    if (m_recorderControl)
+        m_recorderControl->disconnect(this);
+    m_recorderControl = recorder;
+    if (!recorder)
+        return;
+    connect(recorder, &KeyComboRecorder::keyComboDidChange, this, &ShortcutActivateDemo::keyComboDidChange);
+    // The hot key would take the keys the user types into the recorder.
+    connect(recorder, &KeyComboRecorder::recordingChanged, this, [this](bool recording) {
+        if (!m_hotKey)
+            return;
+        if (recording)
+            m_hotKeys.unregisterHotKey(m_hotKey);
+        else if (!m_hotKeys.isRegistered(m_hotKey))
+            m_hotKeys.registerHotKey(m_hotKey);
+    });
+}
+
+void ShortcutActivateDemo::awakeFromNib()
+{
+    if (!m_recorderControl || !m_hotKey)
+        return;
+    const KeyCombo combo = m_hotKey->keyCombo();
+    m_recorderControl->setKeyCombo({combo.keyCode, KeyComboRecorder::carbonToCocoaFlags(combo.modifiers)});
+}
+
+void ShortcutActivateDemo::keyComboDidChange(KeyComboRecorder *recorder, KeyComboRecorder::Combo combo)
+{
+    if (!recorder || recorder != m_recorderControl)
+        return;
+    if (m_hotKey) {
+        m_hotKeys.unregisterHotKey(m_hotKey);
+        m_hotKey->deleteLater();
+        m_hotKey = nullptr;
+    }
+    const KeyCombo next{int(qint16(combo.keyCode)), KeyComboRecorder::cocoaToCarbonFlags(combo.flags)};
+    adopt(new HotKey(QStringLiteral("Vellumo"), next, this));
+    saveKeyCombo(next, base);
+}
+
+void ShortcutActivateDemo::saveCombo(QObject *)
+{
+    if (m_hotKey)
+        saveKeyCombo(m_hotKey->keyCombo(), base);
+}
+
+void ShortcutActivateDemo::activateApp(HotKey *)
+{
+    if (m_toggleButton)
+        m_toggleButton->click();
+}
+
+} // namespace vellumo

@@ -1,0 +1,192 @@
+#include "WindowPresenter.h"
+
+#include "ActivationPort.h"
+#include "Defaults.h"
+#include "ListController.h"
+#include "WindowLevel.h"
+#include "ZoomAnimator.h"
+#include "ZoomSnapshot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
+
+namespace vellumo {
+
+WindowPresenter::WindowPresenter(Defaults &defaults, ZoomAnimator &zoom, ActivationPort &activation, Outlets outlets,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_zoom(zoom)
+    , m_activation(activation)
+    , m_outlets(std::move(outlets))
+{
+}
+
+QRect WindowPresenter::zoomRect(const QObject *sender)
+{
+    const auto *control = qobject_cast<const QWidget *>(sender);
+    if (!control)
+        return {};
+    return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+}
+
+bool WindowPresenter::animate() const { return !m_defaults.boolean(QStringLiteral("prefsDisableAnimation")); }
+
+bool WindowPresenter::isWindowKey() const
+{
+    QWidget *window = m_outlets.window;
+    return window && window->isVisible() && window->isActiveWindow();
+}
+
+void WindowPresenter::toggleWindowAction(QObject *sender)
+{
+    QWidget *window = m_outlets.window;
+    if (!window)
+        return;
+    // A toggle during an animation acts on the state the animation ends in.
+    m_zoom.finish();
+    const QRect rect = zoomRect(sender);
+    if (isWindowKey()) {
+        takeOff(rect);
+        clearSearchFields();
+        hideApplication();
+    } else if (window->isVisible()) {
+        // Brought forward as it is: tab, fields and selection stay.
+        activateIgnoringOtherApps();
+    } else {
+        open(rect);
+    }
+}
+
+void WindowPresenter::open(const QRect &zoomFrom)
+{
+    QWidget *window = m_outlets.window;
+    WindowLevel::raiseToLevelOne(window);
+    if (!m_defaults.boolean(QStringLiteral("prefsDontCenter")))
+        centre();
+    if (m_defaults.boolean(QStringLiteral("prefsShowClippings")))
+        m_defaults.set(QStringLiteral("selectedTabIndex"), 0);
+    const bool focusSearch = m_defaults.integer(QStringLiteral("prefsSelectSearch")) == 1;
+    if (focusSearch) {
+        focusSearchField();
+        if (m_defaults.integer(QStringLiteral("selectedTabIndex")) == 3
+            && m_defaults.boolean(QStringLiteral("prefsEnableFloating")))
+            m_defaults.set(QStringLiteral("prefsAutoHide"), true);
+    }
+    if (!m_defaults.boolean(QStringLiteral("prefsSelectLast")))
+        for (ListController *list : std::as_const(m_outlets.openingLists))
+            if (list)
+                list->setSelectionIndex(0);
+    activateIgnoringOtherApps();
+    if (animate()) {
+        m_zoom.zoomOn(window, zoomFrom);
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        window->update();
+    }
+}
+
+void WindowPresenter::takeOff(const QRect &zoomInto)
+{
+    if (animate())
+        m_zoom.zoomOff(m_outlets.window, zoomInto);
+    else
+        m_outlets.window->hide();
+}
+
+void WindowPresenter::closeWindow(QObject *sender)
+{
+    QWidget *window = m_outlets.window;
+    m_zoom.finish();
+    const QRect rect = zoomRect(sender);
+    if (!window || !window->isVisible())
+        return;
+    takeOff(rect);
+    clearSearchFields();
+}
+
+void WindowPresenter::applicationWillResignActive()
+{
+    if (m_defaults.boolean(QStringLiteral("prefsAutoHide")))
+        return;
+    if (m_outlets.closeButton)
+        m_outlets.closeButton->click();
+}
+
+void WindowPresenter::clearSearchFields()
+{
+    for (QLineEdit *field : std::as_const(m_outlets.searchFields))
+        if (field)
+            field->setText(QString());
+}
+
+void WindowPresenter::centre()
+{
+    QWidget *window = m_outlets.window;
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+void WindowPresenter::focusSearchField()
+{
+    const qint64 tab = m_defaults.integer(QStringLiteral("selectedTabIndex"));
+    if (tab < 0 || tab >= m_outlets.searchFields.size())
+        return;
+    QLineEdit *field = m_outlets.searchFields.at(tab);
+    if (!field)
+        return;
+    // Also on a hidden window: the field becomes the window's focus and has it
+    // as soon as the window is active.
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
+
+void WindowPresenter::activateIgnoringOtherApps()
+{
+    m_activation.rememberFocus();
+    const QList<QPointer<QWidget>> putAway = std::exchange(m_putAway, {});
+    for (const QPointer<QWidget> &w : putAway)
+        if (w)
+            w->show();
+    QWidget *window = m_outlets.window;
+    if (window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void WindowPresenter::hideApplication()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<ZoomSnapshot *>(w))
+            continue;
+        // The main window comes back through its toggle, not with the others.
+        if (w == m_outlets.window) {
+            w->hide();
+            continue;
+        }
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
+            continue;
+        // Hiding a running alert would answer it.
+        if (w->isModal())
+            continue;
+        w->hide();
+        m_putAway << w;
+    }
+    m_activation.handBackFocus();
+}
+
+} // namespace vellumo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QAbstractButton;
+class QLineEdit;
+class QWidget;
+
+namespace vellumo {
+
+class ActivationPort;
+class Defaults;
+class ListController;
+class ZoomAnimator;
+
+// Shows, brings forward and hides the main window, with the zoom animation out
+// of and back into the control that asked, and opens it on the tab, field and
+// selection the settings ask for. Every path goes through the toggle and close
+// controls, whose actions land here.
+class WindowPresenter final : public QObject {
+    Q_OBJECT
+public:
+    struct Outlets {
+        QWidget *window = nullptr;
+        QAbstractButton *closeButton = nullptr;
+        // The search fields of tabs 0 to 3, in tab order.
+        QList<QLineEdit *> searchFields;
+        // The lists whose first entry each opening selects unless "prefsSelectLast":
+        // the file shelf, the clippings, the snippets and the recent documents.
+        QList<ListController *> openingLists;
+    };
+
+    WindowPresenter(Defaults &defaults, ZoomAnimator &zoom, ActivationPort &activation, Outlets outlets,
+                    QObject *parent = nullptr);
+
+    // The control's rectangle on the screen; empty for anything but a widget.
+    static QRect zoomRect(const QObject *sender);
+
+    // Hides the window when it is shown and in front, brings it forward when it
+    // is shown behind others, opens it otherwise.
+    void toggleWindowAction(QObject *sender);
+    // Hides the window (zooming into the sender) and empties the search fields;
+    // the program stays in front.
+    void closeWindow(QObject *sender);
+    // The program lost the focus: the window closes through the close control
+    // unless "prefsAutoHide" keeps it open.
+    void applicationWillResignActive();
+
+    // Brings the program in front of the others: the windows that hiding the
+    // program put away come back, and the main window, when shown, gets the focus.
+    void activateIgnoringOtherApps();
+    // Puts all the program's windows away and hands the focus back to the program
+    // used before. Modal alerts stay.
+    void hideApplication();
+
+    // The search field of the tab that "selectedTabIndex" names, focused with its
+    // text selected; nothing for an index outside 0..3.
+    void focusSearchField();
+
+    bool isWindowKey() const;
+
+private:
+    void open(const QRect &zoomFrom);
+    void takeOff(const QRect &zoomInto);
+    void clearSearchFields();
+    void centre();
+    bool animate() const;
+
+    Defaults &m_defaults;
+    ZoomAnimator &m_zoom;
+    ActivationPort &m_activation;
+    Outlets m_outlets;
+    QList<QPointer<QWidget>> m_putAway;
+};
+
+} // namespace vellumo

@@ -1,0 +1,188 @@
+#include "ZyPreferencePanel.h"
+
+#include "Localized.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vellumo {
+
+namespace {
+
+struct Item {
+    const char *identifier;
+    const char *label;
+    const char *image;
+    const char *themeIcon;
+    int tag;
+};
+
+const Item items[] = {
+    {"View1ItemIdentifier", QT_TRANSLATE_NOOP("Localizable", "General"), "PrefsGeneral", "preferences-system",
+     ZyPreferencePanel::generalTag},
+    {"View2ItemIdentifier", QT_TRANSLATE_NOOP("Localizable", "Syntax"), "PrefsSyntax", "preferences-desktop-font",
+     ZyPreferencePanel::syntaxTag},
+    {"View4ItemIdentifier", QT_TRANSLATE_NOOP("Localizable", "Update"), "PrefsUpdate", "system-software-update",
+     ZyPreferencePanel::updateTag},
+};
+
+QIcon itemIcon(const Item &item)
+{
+    const QString own = QStringLiteral(":/images/%1.png").arg(QLatin1String(item.image));
+    if (QFile::exists(own))
+        return QIcon(own);
+    return QIcon::fromTheme(QLatin1String(item.themeIcon));
+}
+
+} // namespace
+
+ZyPreferencePanel::ZyPreferencePanel(QWidget *generalPane, QObject *parent)
+    : QObject(parent)
+{
+    m_window = new QMainWindow;
+    m_window->setObjectName(QStringLiteral("preferencesWindow"));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_contentView = new QWidget(m_window);
+    m_contentView->setObjectName(QStringLiteral("contentView"));
+    m_contentLayout = new QVBoxLayout(m_contentView);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_window->setCentralWidget(m_contentView);
+    m_store = new QWidget(m_window);
+    m_store->hide();
+
+    m_view1 = generalPane ? generalPane : placeholder(QString());
+    m_view1->setParent(m_store);
+    m_view2 = placeholder(localized("The colours of the snippet editor are set here."));
+    m_view4 = placeholder(localized("Update checks are set here."));
+}
+
+ZyPreferencePanel::~ZyPreferencePanel() { delete m_window; }
+
+QWidget *ZyPreferencePanel::placeholder(const QString &text)
+{
+    auto *pane = new QLabel(text, m_store);
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setMinimumSize(420, 120);
+    return pane;
+}
+
+void ZyPreferencePanel::replacePane(QWidget *&slot, QWidget *pane)
+{
+    if (!pane || pane == slot)
+        return;
+    QWidget *old = slot;
+    slot = pane;
+    if (m_shown == old)
+        showPane(pane);
+    else
+        pane->setParent(m_store);
+    delete old;
+}
+
+void ZyPreferencePanel::setSyntaxPane(QWidget *pane) { replacePane(m_view2, pane); }
+
+void ZyPreferencePanel::setUpdatePane(QWidget *pane) { replacePane(m_view4, pane); }
+
+void ZyPreferencePanel::awakeFromNib()
+{
+    mapViewsToToolbar();
+    firstPane();
+    if (QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize frame = m_window->frameGeometry().size();
+        m_window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
+void ZyPreferencePanel::mapViewsToToolbar()
+{
+    if (!m_toolbar) {
+        m_toolbar = new QToolBar(QStringLiteral("Ternwick.zypreferencepanel.toolbar"), m_window);
+        m_toolbar->setObjectName(QStringLiteral("Ternwick.zypreferencepanel.toolbar"));
+        m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+        m_items = new QActionGroup(this);
+        m_items->setExclusive(true);
+        for (const Item &item : items) {
+            auto *action = new QAction(itemIcon(item), localized(item.label), m_toolbar);
+            action->setObjectName(QLatin1String(item.identifier));
+            action->setData(item.tag);
+            action->setCheckable(true);
+            action->setToolTip(localized(""));
+            m_items->addAction(action);
+            m_toolbar->addAction(action);
+            connect(action, &QAction::triggered, this, [this, action] { changePanes(action); });
+        }
+    }
+    // Not customisable, nothing saved.
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->toggleViewAction()->setEnabled(false);
+    m_window->setContextMenuPolicy(Qt::NoContextMenu);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_window->setWindowTitle(localized("General"));
+    if (QAction *first = itemForItemIdentifier(QStringLiteral("View1ItemIdentifier")))
+        first->setChecked(true);
+}
+
+void ZyPreferencePanel::firstPane() { showPane(m_view1); }
+
+void ZyPreferencePanel::changePanes(QAction *sender)
+{
+    if (!sender)
+        return;
+    QWidget *pane = nullptr;
+    const char *title = nullptr;
+    switch (sender->data().toInt()) {
+    case generalTag: pane = m_view1; title = items[0].label; break;
+    case syntaxTag: pane = m_view2; title = items[1].label; break;
+    case updateTag: pane = m_view4; title = items[2].label; break;
+    default: return;
+    }
+    m_window->setWindowTitle(localized(title));
+    sender->setChecked(true);
+    showPane(pane);
+}
+
+void ZyPreferencePanel::showPane(QWidget *pane)
+{
+    if (m_shown && m_shown != pane) {
+        m_contentLayout->removeWidget(m_shown);
+        m_shown->hide();
+        m_shown->setParent(m_store);
+    }
+    const QSize size = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize());
+    const int toolbarHeight = m_toolbar && m_toolbar->isVisibleTo(m_window) ? m_toolbar->sizeHint().height() : 0;
+    if (pane->parentWidget() != m_contentView) {
+        pane->setParent(m_contentView);
+        m_contentLayout->addWidget(pane);
+    }
+    pane->show();
+    m_shown = pane;
+    // Resizing keeps the top left corner in place: the bottom edge moves.
+    m_window->setFixedSize(size.width(), size.height() + toolbarHeight);
+}
+
+QStringList ZyPreferencePanel::toolbarDefaultItemIdentifiers()
+{
+    QStringList identifiers;
+    for (const Item &item : items)
+        identifiers << QLatin1String(item.identifier);
+    return identifiers;
+}
+
+QAction *ZyPreferencePanel::itemForItemIdentifier(const QString &identifier) const
+{
+    if (!m_toolbar || !toolbarDefaultItemIdentifiers().contains(identifier))
+        return nullptr;
+    return m_toolbar->findChild<QAction *>(identifier, Qt::FindDirectChildrenOnly);
+}
+
+} // namespace vellumo
