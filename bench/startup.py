@@ -38,7 +38,7 @@ def shown(pid):
     return out.split()
 
 
-def one_start(large):
+def one_start(large, library=None):
     home = tempfile.mkdtemp(prefix="vellumo-bench-")
     try:
         env = environment(home)
@@ -46,8 +46,9 @@ def one_start(large):
         with open(f"{home}/.config/Vellumo/Vellumo.plist", "wb") as f:
             plistlib.dump({"firstStartEver": 1}, f)
         if large:
+            os.makedirs(f"{home}/.local/share/Vellumo", mode=0o700, exist_ok=True)
             subprocess.run([make_library, f"{home}/.local/share/Vellumo/Vellumo.mdb"], check=True,
-                           stdout=subprocess.DEVNULL, env=env)
+                           stdout=subprocess.DEVNULL, env=dict(env, QT_QPA_PLATFORM="offscreen"))
         start = time.monotonic()
         process = subprocess.Popen([vellumo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         while not shown(process.pid):

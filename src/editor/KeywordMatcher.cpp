@@ -11,8 +11,8 @@ namespace vellumo {
 
 namespace {
 
-// Beyond this many table entries (64 MB) a list is searched word by word instead.
-constexpr size_t maxTableEntries = size_t(16) << 20;
+// Beyond this many table entries (16 MB) a list is searched word by word instead.
+constexpr size_t maxTableEntries = size_t(4) << 20;
 
 } // namespace
 

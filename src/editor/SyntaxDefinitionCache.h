@@ -8,7 +8,7 @@ namespace vellumo {
 
 // Reads syntax definition files. A definition is read for every recolouring, and
 // the snippet editor recolours after every keystroke, so a file is parsed again
-// only when its size or modification time has changed.
+// only when its size or modification time has changed. Main thread only.
 namespace SyntaxDefinitionCache {
 
 // Larger files are not definitions anyone wrote by hand; they are refused like

@@ -1,6 +1,7 @@
 #include "SyntaxRunWriter.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -70,6 +71,21 @@ FormatRange formatRange(qsizetype start, qsizetype end, const QTextCharFormat &f
 QString SyntaxRunWriter::documentText(const QTextDocument *document)
 {
     QString text = document->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+QString SyntaxRunWriter::documentText(const QTextDocument *document, qsizetype location, qsizetype length)
+{
+    const qsizetype textLength = document->characterCount() - 1;
+    location = std::clamp<qsizetype>(location, 0, textLength);
+    length = std::clamp<qsizetype>(length, 0, textLength - location);
+    if (location == 0 && length == textLength)
+        return documentText(document);
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(int(location));
+    cursor.setPosition(int(location + length), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }

@@ -28,6 +28,8 @@ public:
     // The document's characters as the engine sees them: paragraph ends are
     // line feeds, so positions agree with the document's.
     static QString documentText(const QTextDocument *document);
+    // The same for [location, location + length) alone.
+    static QString documentText(const QTextDocument *document, qsizetype location, qsizetype length);
 
     // Gives [location, location + length) the default format, and the runs
     // (relative to location) their colour and mode besides; what lies outside the

@@ -94,6 +94,7 @@ void SyntaxWorkingCopy::color(qsizetype start, qsizetype end, int style)
 SyntaxRuns SyntaxWorkingCopy::runs() const
 {
     SyntaxRuns result;
+    result.reserve(size_t(length() / 32));
     const std::uint32_t *styles = m_styles.data();
     const qsizetype n = length();
     qsizetype i = 0;

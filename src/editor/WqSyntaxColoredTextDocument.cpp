@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSet>
+#include <QTextDocument>
 
 namespace vellumo {
 
@@ -140,8 +141,7 @@ bool WqSyntaxColoredTextDocument::recolorRange(TextRange range)
     if (!beginRecoloring(range))
         return true;
     QTextDocument *document = m_textView->document();
-    const QString text = SyntaxRunWriter::documentText(document);
-    const QStringView workingCopy = QStringView(text).sliced(range.location, range.length);
+    const QString workingCopy = SyntaxRunWriter::documentText(document, range.location, range.length);
 
     const DictionaryRef definition = syntaxDefinitionDictionary();
     if (!definition || !definition->contains(QStringLiteral("Components"))) {
@@ -169,8 +169,7 @@ bool WqSyntaxColoredTextDocument::oldRecolorRange(TextRange range)
     const int anchor = selection.anchor(), position = selection.position();
 
     QTextDocument *document = view->document();
-    const QString text = SyntaxRunWriter::documentText(document);
-    const QStringView workingCopy = QStringView(text).sliced(range.location, range.length);
+    const QString workingCopy = SyntaxRunWriter::documentText(document, range.location, range.length);
     const std::optional<QTextCharFormat> defaults = defaultTextAttributes();
     if (!defaults)
         return abandon(QStringLiteral("the font for coloured snippets is not installed"));
@@ -231,14 +230,17 @@ bool WqSyntaxColoredTextDocument::processEditing(const Editing &editing)
         return true;
 
     const SyntaxRunWriter::ModeRun run = SyntaxRunWriter::modeRunAt(document, location);
-    const QString text = SyntaxRunWriter::documentText(document);
     // Whole lines: back to the line break before the edit (included), forward to
     // the one after it (not included).
+    const auto breakAt = [document](qsizetype pos) {
+        const QChar c = document->characterAt(int(pos));
+        return c == QChar::ParagraphSeparator || isLineBreak(c);
+    };
     qsizetype start = std::min(location, textLength);
-    while (start > 0 && !(start < textLength && isLineBreak(text.at(start))))
+    while (start > 0 && !(start < textLength && breakAt(start)))
         --start;
     qsizetype end = std::clamp<qsizetype>(location + length, 0, textLength);
-    while (end < textLength && !isLineBreak(text.at(end)))
+    while (end < textLength && !breakAt(end))
         ++end;
     if (!run.mode.isNull()) {
         start = std::min(start, run.start);

@@ -23,7 +23,9 @@ class ListController;
 // syntax definition and the colour settings. This part holds the definition it
 // reads, the registration of the colour defaults and the recolouring of ranges;
 // the engine (SyntaxEngine) does the colouring, SyntaxRunWriter puts the result
-// into the text view's document.
+// on the text view's document. A window that recolours after each edit passes
+// what the document reports (contentsChange) to SyntaxRunWriter::followEdit and
+// then to processEditing.
 class WqSyntaxColoredTextDocument : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
+
 namespace vellumo {
 
 namespace {
@@ -195,10 +200,18 @@ QString BinaryPropertyListReader::string(const Object &object) const
         return QString::fromLatin1(p, qsizetype(object.count));
     if (object.kind != Kind::Utf16String)
         return {};
-    QString s(qsizetype(object.count), Qt::Uninitialized);
+    const qsizetype n = qsizetype(object.count);
+    QString s(n, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(s.data());
     const uchar *in = m_data + object.payload;
-    for (quint64 i = 0; i < object.count; ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
+    }
+#endif
+    for (; i < n; ++i)
         out[i] = char16_t((in[2 * i] << 8) | in[2 * i + 1]);
     return s;
 }

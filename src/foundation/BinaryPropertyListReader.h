@@ -40,6 +40,22 @@ public:
     quint64 topObject() const { return m_topObject; }
 
     bool object(quint64 index, Object *out, QString *error) const;
+    // The value of a UID object, or false when the object is anything else; the
+    // keyed unarchiver reads many of these.
+    bool uidAt(quint64 index, quint64 *uid) const
+    {
+        if (index >= m_objectCount)
+            return false;
+        const quint64 offset = readUnsigned(m_offsetTable + qsizetype(index) * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= quint64(m_objectsEnd))
+            return false;
+        const quint8 marker = m_data[offset];
+        const int bytes = (marker & 0x0F) + 1;
+        if ((marker & 0xF0) != 0x80 || bytes > 8 || qsizetype(offset) + 1 + bytes > m_objectsEnd)
+            return false;
+        *uid = readUnsigned(qsizetype(offset) + 1, bytes);
+        return true;
+    }
     // The object index at a position of an array, or of a dictionary's keys
     // (0 ≤ position < count) and values (count ≤ position < 2·count).
     bool reference(const Object &container, quint64 position, quint64 *index, QString *error) const;

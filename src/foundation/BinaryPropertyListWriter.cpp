@@ -1,6 +1,9 @@
 #include "BinaryPropertyListWriter.h"
 
+#include <QtEndian>
+
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -8,12 +11,31 @@
 
 namespace vellumo {
 
-BinaryPropertyListWriter::BinaryPropertyListWriter() { m_bytes.append("bplist00", 8); }
+namespace {
+constexpr char magic[] = "bplist00";
+} // namespace
+
+void BinaryPropertyListWriter::Buffer::reserve(size_t c)
+{
+    if (c <= capacity)
+        return;
+    char *grown = static_cast<char *>(std::realloc(data, c));
+    if (!grown)
+        throw std::bad_alloc();
+    data = grown;
+    capacity = c;
+}
+
+BinaryPropertyListWriter::BinaryPropertyListWriter()
+{
+    m_bytes.reserve(64 * 1024);
+    std::memcpy(grow(8), magic, 8);
+}
 
 void BinaryPropertyListWriter::reserve(qsizetype objects, qsizetype bytes)
 {
     m_offsets.reserve(size_t(objects));
-    m_bytes.reserve(bytes);
+    m_bytes.reserve(size_t(bytes));
 }
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::newObject()
@@ -24,32 +46,31 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::newObject()
 
 void BinaryPropertyListWriter::writeBigEndian(quint64 v, int size)
 {
-    char buf[8];
+    char *out = grow(size_t(size));
     for (int i = size - 1; i >= 0; --i) {
-        buf[i] = char(v & 0xFF);
+        out[i] = char(v & 0xFF);
         v >>= 8;
     }
-    m_bytes.append(QByteArrayView(buf, size));
 }
 
 void BinaryPropertyListWriter::writeMarker(quint8 high, quint64 length)
 {
     if (length < 15) {
-        m_bytes.append(char((high << 4) | length));
+        *grow(1) = char((high << 4) | length);
         return;
     }
-    m_bytes.append(char((high << 4) | 0x0F));
+    *grow(1) = char((high << 4) | 0x0F);
     if (length <= 0xFF) {
-        m_bytes.append(char(0x10));
+        *grow(1) = char(0x10);
         writeBigEndian(length, 1);
     } else if (length <= 0xFFFF) {
-        m_bytes.append(char(0x11));
+        *grow(1) = char(0x11);
         writeBigEndian(length, 2);
     } else if (length <= 0xFFFFFFFFULL) {
-        m_bytes.append(char(0x12));
+        *grow(1) = char(0x12);
         writeBigEndian(length, 4);
     } else {
-        m_bytes.append(char(0x13));
+        *grow(1) = char(0x13);
         writeBigEndian(length, 8);
     }
 }
@@ -57,7 +78,7 @@ void BinaryPropertyListWriter::writeMarker(quint8 high, quint64 length)
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addBoolean(bool value)
 {
     const Ref r = newObject();
-    m_bytes.append(char(value ? 0x09 : 0x08));
+    *grow(1) = char(value ? 0x09 : 0x08);
     return r;
 }
 
@@ -66,19 +87,19 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addInteger(qint64 value)
     const Ref r = newObject();
     // Negative numbers take the signed eight-byte form, as other readers expect.
     if (value < 0) {
-        m_bytes.append(char(0x13));
+        *grow(1) = char(0x13);
         writeBigEndian(quint64(value), 8);
     } else if (value <= 0xFF) {
-        m_bytes.append(char(0x10));
+        *grow(1) = char(0x10);
         writeBigEndian(quint64(value), 1);
     } else if (value <= 0xFFFF) {
-        m_bytes.append(char(0x11));
+        *grow(1) = char(0x11);
         writeBigEndian(quint64(value), 2);
     } else if (value <= 0xFFFFFFFFLL) {
-        m_bytes.append(char(0x12));
+        *grow(1) = char(0x12);
         writeBigEndian(quint64(value), 4);
     } else {
-        m_bytes.append(char(0x13));
+        *grow(1) = char(0x13);
         writeBigEndian(quint64(value), 8);
     }
     return r;
@@ -89,7 +110,7 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addReal(double value)
     const Ref r = newObject();
     quint64 bits;
     std::memcpy(&bits, &value, 8);
-    m_bytes.append(char(0x23));
+    *grow(1) = char(0x23);
     writeBigEndian(bits, 8);
     return r;
 }
@@ -99,7 +120,7 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addDate(double secondsSi
     const Ref r = newObject();
     quint64 bits;
     std::memcpy(&bits, &secondsSince2001, 8);
-    m_bytes.append(char(0x33));
+    *grow(1) = char(0x33);
     writeBigEndian(bits, 8);
     return r;
 }
@@ -108,7 +129,8 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(QByteArrayView b
 {
     const Ref r = newObject();
     writeMarker(0x4, quint64(bytes.size()));
-    m_bytes.append(bytes.data(), bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(grow(size_t(bytes.size())), bytes.data(), size_t(bytes.size()));
     return r;
 }
 
@@ -118,7 +140,7 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(const QByteArray
         return addData(QByteArrayView(bytes));
     const Ref r = newObject();
     writeMarker(0x4, quint64(bytes.size()));
-    m_external.push_back({m_bytes.size(), bytes});
+    m_external.push_back({qsizetype(m_bytes.size), bytes});
     m_externalBytes += bytes.size();
     return r;
 }
@@ -149,6 +171,31 @@ qsizetype narrowAscii(const char16_t *in, char *out, qsizetype n)
     return n;
 }
 
+// UTF-16 in host order to big-endian bytes.
+void swapToBigEndian(const char16_t *in, char *out, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
+    }
+#endif
+    for (; i < n; ++i) {
+        out[2 * i] = char(in[i] >> 8);
+        out[2 * i + 1] = char(in[i] & 0xFF);
+    }
+}
+
+// Big-endian integers of the given width, one after another.
+template <class T>
+uchar *putBigEndian(uchar *out, const quint32 *in, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i, out += sizeof(T))
+        qToBigEndian<T>(T(in[i]), out);
+    return out;
+}
+
 } // namespace
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView text)
@@ -156,22 +203,14 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView te
     const Ref r = newObject();
     const qsizetype n = text.size();
     const char16_t *in = text.utf16();
-    const qsizetype markerAt = m_bytes.size();
+    const size_t markerAt = m_bytes.size;
     writeMarker(0x5, quint64(n));
-    const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + n);
-    if (narrowAscii(in, m_bytes.data() + start, n) == n)
+    if (narrowAscii(in, grow(size_t(n)), n) == n)
         return r;
     // Not ASCII after all: big-endian UTF-16 instead.
-    m_bytes.resize(markerAt);
+    m_bytes.size = markerAt;
     writeMarker(0x6, quint64(n));
-    const qsizetype wide = m_bytes.size();
-    m_bytes.resize(wide + 2 * n);
-    char *out = m_bytes.data() + wide;
-    for (qsizetype i = 0; i < n; ++i) {
-        out[2 * i] = char(in[i] >> 8);
-        out[2 * i + 1] = char(in[i] & 0xFF);
-    }
+    swapToBigEndian(in, grow(size_t(2 * n)), n);
     return r;
 }
 
@@ -192,24 +231,21 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addKey(QLatin1StringView
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addUid(quint64 uid)
 {
-    if (uid < (quint64(1) << 31)) {
-        if (uid >= m_uids.size()) {
-            m_uids.resize(size_t(uid) + 1 + m_uids.size() / 2, 0);
-            m_uidWritten.resize(m_uids.size(), false);
-        }
-        if (m_uidWritten[size_t(uid)])
+    const bool cached = uid < (quint64(1) << 31);
+    if (cached) {
+        if (uid >= m_uids.size())
+            m_uids.resize(size_t(uid) + 1 + m_uids.size() / 2, noObject);
+        if (m_uids[size_t(uid)] != noObject)
             return m_uids[size_t(uid)];
     }
     const Ref r = newObject();
     int bytes = 1;
     while (bytes < 8 && (uid >> (8 * bytes)) != 0)
         bytes = bytes * 2;
-    m_bytes.append(char(0x80 | (bytes - 1)));
+    *grow(1) = char(0x80 | (bytes - 1));
     writeBigEndian(uid, bytes);
-    if (uid < m_uids.size()) {
+    if (cached)
         m_uids[size_t(uid)] = r;
-        m_uidWritten[size_t(uid)] = true;
-    }
     return r;
 }
 
@@ -253,60 +289,59 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     const quint64 count = m_offsets.size();
     const int refSize = count <= 0x100 ? 1 : (count <= 0x10000 ? 2 : 4);
 
-    m_bytes.reserve(m_bytes.size() + qsizetype(m_refs.size()) * refSize + qsizetype(m_containers.size()) * 3
-                    + qsizetype(count) * 4 + 32);
+    m_bytes.reserve(m_bytes.size + m_refs.size() * size_t(refSize) + m_containers.size() * 3 + count * 8 + 32);
     for (const Container &c : m_containers) {
         m_offsets[c.ref] = quint64(position());
         writeMarker(c.dictionary ? 0xD : 0xA, c.count);
         const quint32 n = c.dictionary ? c.count * 2 : c.count;
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + qsizetype(n) * refSize);
-        uchar *out = reinterpret_cast<uchar *>(m_bytes.data() + start);
+        uchar *out = reinterpret_cast<uchar *>(grow(size_t(n) * size_t(refSize)));
         const Ref *in = m_refs.data() + c.first;
-        for (quint32 i = 0; i < n; ++i) {
-            const Ref v = in[i];
-            for (int b = refSize - 1; b >= 0; --b)
-                *out++ = uchar(v >> (8 * b));
-        }
+        if (refSize == 1)
+            putBigEndian<quint8>(out, in, n);
+        else if (refSize == 2)
+            putBigEndian<quint16>(out, in, n);
+        else
+            putBigEndian<quint32>(out, in, n);
     }
 
     const quint64 tableOffset = quint64(position());
     const quint64 maxOffset = tableOffset;
     const int offsetSize = maxOffset <= 0xFF ? 1 : (maxOffset <= 0xFFFF ? 2 : (maxOffset <= 0xFFFFFFFFULL ? 4 : 8));
     {
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + qsizetype(count) * offsetSize);
-        uchar *out = reinterpret_cast<uchar *>(m_bytes.data() + start);
-        for (quint64 o : m_offsets)
-            for (int b = offsetSize - 1; b >= 0; --b)
-                *out++ = uchar(o >> (8 * b));
+        uchar *out = reinterpret_cast<uchar *>(grow(size_t(count) * size_t(offsetSize)));
+        for (quint64 o : m_offsets) {
+            switch (offsetSize) {
+            case 1: *out = uchar(o); break;
+            case 2: qToBigEndian<quint16>(quint16(o), out); break;
+            case 4: qToBigEndian<quint32>(quint32(o), out); break;
+            default: qToBigEndian<quint64>(o, out); break;
+            }
+            out += offsetSize;
+        }
     }
 
-    char trailer[6] = {0, 0, 0, 0, 0, 0};
-    m_bytes.append(trailer, 6);
-    m_bytes.append(char(offsetSize));
-    m_bytes.append(char(refSize));
+    std::memset(grow(6), 0, 6);
+    *grow(1) = char(offsetSize);
+    *grow(1) = char(refSize);
     writeBigEndian(count, 8);
     writeBigEndian(top, 8);
     writeBigEndian(tableOffset, 8);
 
-    QByteArray result;
-    if (m_external.empty()) {
-        result = std::move(m_bytes);
-    } else {
-        result.resize(position());
+    QByteArray result(position(), Qt::Uninitialized);
+    {
         char *out = result.data();
         qsizetype from = 0;
         for (const External &e : m_external) {
-            std::memcpy(out, m_bytes.constData() + from, size_t(e.at - from));
+            std::memcpy(out, m_bytes.data + from, size_t(e.at - from));
             out += e.at - from;
             std::memcpy(out, e.bytes.constData(), size_t(e.bytes.size()));
             out += e.bytes.size();
             from = e.at;
         }
-        std::memcpy(out, m_bytes.constData() + from, size_t(m_bytes.size() - from));
+        std::memcpy(out, m_bytes.data + from, m_bytes.size - size_t(from));
     }
-    m_bytes = QByteArray("bplist00", 8);
+    m_bytes.size = 0;
+    std::memcpy(grow(8), magic, 8);
     m_external.clear();
     m_externalBytes = 0;
     m_offsets.clear();
@@ -314,7 +349,6 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     m_refs.clear();
     m_keys.clear();
     m_uids.clear();
-    m_uidWritten.clear();
     return result;
 }
 

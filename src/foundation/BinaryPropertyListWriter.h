@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -51,11 +53,30 @@ private:
     static constexpr qsizetype externalThreshold = 1024;
 
     Ref newObject();
-    qsizetype position() const { return m_bytes.size() + m_externalBytes; }
+    qsizetype position() const { return qsizetype(m_bytes.size) + m_externalBytes; }
+    // Room for n more bytes, left uninitialised for the caller to fill.
+    char *grow(size_t n)
+    {
+        if (m_bytes.size + n > m_bytes.capacity)
+            m_bytes.reserve(std::max(m_bytes.capacity * 2, m_bytes.size + n));
+        char *at = m_bytes.data + m_bytes.size;
+        m_bytes.size += n;
+        return at;
+    }
     void writeMarker(quint8 high, quint64 length);
     void writeBigEndian(quint64 v, int size);
 
-    QByteArray m_bytes;
+    struct Buffer {
+        char *data = nullptr;
+        size_t size = 0;
+        size_t capacity = 0;
+        Buffer() = default;
+        Buffer(const Buffer &) = delete;
+        Buffer &operator=(const Buffer &) = delete;
+        ~Buffer() { std::free(data); }
+        void reserve(size_t c);
+    };
+    Buffer m_bytes;
     struct External {
         qsizetype at; // position in m_bytes before which it goes
         QByteArray bytes;
@@ -72,8 +93,8 @@ private:
     std::vector<Container> m_containers;
     std::vector<Ref> m_refs;
     QHash<QString, Ref> m_keys;
-    std::vector<Ref> m_uids; // UID object per uid value, 0 when not yet written
-    std::vector<bool> m_uidWritten;
+    static constexpr Ref noObject = 0xFFFFFFFFu;
+    std::vector<Ref> m_uids; // the UID object of each uid value, or noObject
 };
 
 } // namespace vellumo

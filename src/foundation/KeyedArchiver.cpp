@@ -20,10 +20,12 @@ struct KeyedArchiver::Private {
     // The plist object behind each UID; UID 0 is "$null".
     std::vector<Ref> objects;
     QHash<const void *, quint64> shared;
-    // Short texts are shared by value; long ones (clipping bodies) by their
-    // string data, which spares hashing every body on every save.
+    // Texts are written once each: short ones found by value, and any by the
+    // address of their string data, which spares hashing every body on every save.
     QHash<QString, quint64> texts;
-    QHash<const void *, std::pair<qsizetype, quint64>> longTexts;
+    // Holding the string keeps its data alive, so an address is never reused
+    // for another text while the archive is written.
+    QHash<const void *, std::pair<QString, quint64>> textData;
     QHash<QString, quint64> classes;
     // UIDs of the containers being written, innermost last.
     std::vector<quint64> scratch;
@@ -108,20 +110,30 @@ struct KeyedArchiver::Private {
 
     quint64 encodeText(const QString &text)
     {
-        if (text.size() > 64) {
-            const void *identity = text.constData();
-            auto it = longTexts.constFind(identity);
-            if (it != longTexts.constEnd() && it->first == text.size())
+        // The same string data (a key every record shares, a body and its copy in
+        // "bodystring") is found by address; other short texts by value.
+        // Only strings that own their data (a capacity) are found by address:
+        // raw, unowned data could change under us.
+        const bool owned = text.capacity() > 0;
+        const void *identity = text.constData();
+        if (owned) {
+            if (auto it = textData.constFind(identity); it != textData.constEnd() && it->first.size() == text.size())
                 return it->second;
-            const quint64 uid = newUid(w.addString(text));
-            longTexts.insert(identity, {text.size(), uid});
-            return uid;
         }
-        auto it = texts.constFind(text);
-        if (it != texts.constEnd())
-            return it.value();
-        const quint64 uid = newUid(w.addString(text));
-        texts.insert(text, uid);
+        quint64 uid;
+        if (text.size() <= 64) {
+            auto it = texts.constFind(text);
+            if (it != texts.constEnd()) {
+                uid = it.value();
+            } else {
+                uid = newUid(w.addString(text));
+                texts.insert(text, uid);
+            }
+        } else {
+            uid = newUid(w.addString(text));
+        }
+        if (owned)
+            textData.insert(identity, {text, uid});
         return uid;
     }
 
@@ -210,17 +222,19 @@ struct KeyedArchiver::Private {
         case Value::Type::Dictionary: {
             const DictionaryRef dict = value.dictionary();
             const size_t base = scratch.size();
-            for (const QString &key : dict->keys()) {
-                const quint64 k = encodeText(key);
-                const quint64 v = encode(dict->value(key));
+            const QStringList &keys = dict->keys();
+            const QList<Value> &values = dict->values();
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const quint64 k = encodeText(keys.at(i));
+                const quint64 v = encode(values.at(i));
                 scratch.push_back(k);
                 scratch.push_back(v);
             }
             const qsizetype n = qsizetype(scratch.size() - base) / 2;
-            const Ref keys = w.addUidArray(scratch.data() + base, n, 2);
-            const Ref values = w.addUidArray(scratch.data() + base + 1, n, 2);
+            const Ref keyList = w.addUidArray(scratch.data() + base, n, 2);
+            const Ref valueList = w.addUidArray(scratch.data() + base + 1, n, 2);
             scratch.resize(base);
-            return objectDictionary({kKeys, kObjects}, {keys, values},
+            return objectDictionary({kKeys, kObjects}, {keyList, valueList},
                                     knownClass(dictionaryClass, "NSMutableDictionary", {"NSDictionary"}));
         }
         case Value::Type::Object:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace vellumo {
@@ -20,6 +21,25 @@ using Kind = BinaryPropertyListReader::Kind;
 // Drags and files name rows by the thousand; anything far beyond is not ours.
 constexpr qint64 maxIndexSetMembers = qint64(1) << 20;
 constexpr qsizetype maxArchiveBytes = qsizetype(1) << 31;
+
+// Keys of the archive layout.
+const QString keyArchiver = QStringLiteral("$archiver");
+const QString keyClass = QStringLiteral("$class");
+const QString keyClassName = QStringLiteral("$classname");
+const QString keyObjectTable = QStringLiteral("$objects");
+const QString keyTop = QStringLiteral("$top");
+const QString keyData = QStringLiteral("NS.data");
+const QString keyKeys = QStringLiteral("NS.keys");
+const QString keyObjects = QStringLiteral("NS.objects");
+const QString keyString = QStringLiteral("NS.string");
+const QString keyTime = QStringLiteral("NS.time");
+const QString keyLength = QStringLiteral("NSLength");
+const QString keyLocation = QStringLiteral("NSLocation");
+const QString keyName = QStringLiteral("NSName");
+const QString keyPng = QStringLiteral("NSPNGData");
+const QString keyRangeCount = QStringLiteral("NSRangeCount");
+const QString keyRangeData = QStringLiteral("NSRangeData");
+const QString keyRoot = QStringLiteral("root");
 
 enum class ClassKind { Dictionary, Array, String, Number, Date, Data, IndexSet, Image, Registered };
 
@@ -85,22 +105,53 @@ struct KeyedUnarchiver::Private {
 
     bool objectAt(quint64 index, PlistObject *out) { return r.object(index, out, &error) || fail("bad object"); }
 
-    // The plist object index of a key's value in an archive dictionary, or false when absent.
-    bool find(const PlistObject &dict, QStringView key, quint64 *valueIndex)
+    // Keys repeat in every object of a kind, so each key object is read once and
+    // then compared by a small number: per plist object 0 = not yet read,
+    // -1 = not text, otherwise 1 + its entry in the interned key texts.
+    std::vector<qint32> keyIds;
+    QHash<QString, qint32> interned;
+
+    qint32 intern(const QString &key)
     {
+        auto it = interned.constFind(key);
+        if (it != interned.constEnd())
+            return it.value();
+        const qint32 id = qint32(interned.size()) + 1;
+        interned.insert(key, id);
+        return id;
+    }
+
+    qint32 keyIdOf(quint64 index)
+    {
+        qint32 &id = keyIds[size_t(index)];
+        if (id == 0) {
+            PlistObject k;
+            if (!r.object(index, &k, &error))
+                return 0;
+            id = k.isString() ? intern(r.string(k)) : -1;
+        }
+        return id;
+    }
+
+    // The plist object index of a key's value in an archive dictionary, or false when absent.
+    bool find(const PlistObject &dict, const QString &key, quint64 *valueIndex)
+    {
+        const qint32 wanted = intern(key);
         for (quint64 i = 0; i < dict.count; ++i) {
             quint64 keyIndex = 0;
-            PlistObject k;
-            if (!r.reference(dict, i, &keyIndex, &error) || !r.object(keyIndex, &k, &error))
+            if (!r.reference(dict, i, &keyIndex, &error))
                 return fail("bad dictionary");
-            if (r.stringEquals(k, key))
+            const qint32 id = keyIdOf(keyIndex);
+            if (id == 0)
+                return fail("bad dictionary");
+            if (id == wanted)
                 return r.reference(dict, dict.count + i, valueIndex, &error) || fail("bad dictionary");
         }
         return false;
     }
 
     // A field of an archive object: an inline scalar, or a UID to follow.
-    Value field(const PlistObject &dict, QStringView key, bool *present = nullptr)
+    Value field(const PlistObject &dict, const QString &key, bool *present = nullptr)
     {
         quint64 index = 0;
         const bool found = find(dict, key, &index);
@@ -151,7 +202,7 @@ struct KeyedUnarchiver::Private {
     const ClassEntry *classOf(const PlistObject &dict)
     {
         quint64 index = 0;
-        if (!find(dict, u"$class", &index))
+        if (!find(dict, keyClass, &index))
             return fail("object without a class"), nullptr;
         PlistObject ref;
         if (!objectAt(index, &ref))
@@ -167,7 +218,7 @@ struct KeyedUnarchiver::Private {
         if (!r.reference(objects, ref.uid, &descIndex, &error) || !objectAt(descIndex, &desc))
             return fail("bad class reference"), nullptr;
         quint64 nameIndex = 0;
-        if (desc.kind != Kind::Dictionary || !find(desc, u"$classname", &nameIndex) || !objectAt(nameIndex, &nameObject)
+        if (desc.kind != Kind::Dictionary || !find(desc, keyClassName, &nameIndex) || !objectAt(nameIndex, &nameObject)
             || !nameObject.isString())
             return fail("bad class description"), nullptr;
         ClassEntry entry;
@@ -183,7 +234,7 @@ struct KeyedUnarchiver::Private {
     }
 
     // NS.keys / NS.objects: an inline array of UIDs, appended to the scratch stack.
-    bool uidList(const PlistObject &dict, QStringView key, qsizetype *count)
+    bool uidList(const PlistObject &dict, const QString &key, qsizetype *count)
     {
         quint64 index = 0;
         PlistObject array;
@@ -193,13 +244,12 @@ struct KeyedUnarchiver::Private {
         if (!objectAt(index, &array) || array.kind != Kind::Array)
             return fail("element list is not an array");
         for (quint64 i = 0; i < array.count; ++i) {
-            quint64 elementIndex = 0;
-            PlistObject element;
-            if (!r.reference(array, i, &elementIndex, &error) || !objectAt(elementIndex, &element))
+            quint64 elementIndex = 0, uid = 0;
+            if (!r.reference(array, i, &elementIndex, &error))
                 return fail("bad element list");
-            if (element.kind != Kind::Uid)
+            if (!r.uidAt(elementIndex, &uid))
                 return fail("element is not a UID");
-            scratch.push_back(element.uid);
+            scratch.push_back(uid);
         }
         *count = qsizetype(array.count);
         return true;
@@ -251,11 +301,12 @@ struct KeyedUnarchiver::Private {
         case ClassKind::Dictionary: {
             const size_t base = scratch.size();
             qsizetype keys = 0, objs = 0;
-            if (!uidList(dict, u"NS.keys", &keys) || !uidList(dict, u"NS.objects", &objs))
+            if (!uidList(dict, keyKeys, &keys) || !uidList(dict, keyObjects, &objs))
                 return {};
             if (keys != objs)
                 return fail("dictionary keys and values differ in number"), Value();
             auto result = DictionaryObject::make();
+            result->reserve(keys);
             for (qsizetype i = 0; i < keys && error.isEmpty(); ++i) {
                 // Decoding may grow the scratch stack; index it afresh each time.
                 const Value key = decodeUid(scratch[base + size_t(i)]);
@@ -269,7 +320,7 @@ struct KeyedUnarchiver::Private {
         case ClassKind::Array: {
             const size_t base = scratch.size();
             qsizetype objs = 0;
-            if (!uidList(dict, u"NS.objects", &objs))
+            if (!uidList(dict, keyObjects, &objs))
                 return {};
             auto result = ArrayObject::make();
             result->items().reserve(objs);
@@ -279,7 +330,7 @@ struct KeyedUnarchiver::Private {
             return Value(std::move(result));
         }
         case ClassKind::String: {
-            const Value v = field(dict, u"NS.string");
+            const Value v = field(dict, keyString);
             if (!v.isText())
                 return fail("string object without text"), Value();
             return v;
@@ -287,7 +338,7 @@ struct KeyedUnarchiver::Private {
         case ClassKind::Number:
             return fail("number objects are stored inline"), Value();
         case ClassKind::Date: {
-            const Value t = field(dict, u"NS.time");
+            const Value t = field(dict, keyTime);
             if (t.type() != Value::Type::Real && t.type() != Value::Type::Integer)
                 return fail("date without a time"), Value();
             const QDateTime date = ReferenceDate::dateFromSeconds(t.toReal());
@@ -296,7 +347,7 @@ struct KeyedUnarchiver::Private {
             return Value(date);
         }
         case ClassKind::Data: {
-            const Value v = field(dict, u"NS.data");
+            const Value v = field(dict, keyData);
             if (v.type() != Value::Type::Data)
                 return fail("data object without bytes"), Value();
             return v;
@@ -305,13 +356,13 @@ struct KeyedUnarchiver::Private {
             return decodeIndexSet(dict);
         case ClassKind::Image: {
             bool named = false;
-            const Value name = field(dict, u"NSName", &named);
+            const Value name = field(dict, keyName, &named);
             if (named) {
                 if (!name.isText() || name.text().isEmpty() || name.text().size() > 256)
                     return fail("bad picture name"), Value();
                 return Value(Picture::named(name.text()));
             }
-            const Value png = field(dict, u"NSPNGData");
+            const Value png = field(dict, keyPng);
             if (png.type() != Value::Type::Data)
                 return fail("picture without a name or bytes"), Value();
             return Value(Picture::fromPng(png.data()));
@@ -334,17 +385,17 @@ struct KeyedUnarchiver::Private {
 
     Value decodeIndexSet(const PlistObject &dict)
     {
-        const Value count = field(dict, u"NSRangeCount");
+        const Value count = field(dict, keyRangeCount);
         if (count.type() != Value::Type::Integer || count.toInteger() < 0)
             return fail("index set without a range count"), Value();
         QList<std::pair<qint64, qint64>> ranges;
         if (count.toInteger() == 1) {
-            const Value location = field(dict, u"NSLocation"), length = field(dict, u"NSLength");
+            const Value location = field(dict, keyLocation), length = field(dict, keyLength);
             if (location.type() != Value::Type::Integer || length.type() != Value::Type::Integer)
                 return fail("index set range is not a number"), Value();
             ranges.append({location.toInteger(), length.toInteger()});
         } else if (count.toInteger() > 1) {
-            const Value packed = field(dict, u"NSRangeData");
+            const Value packed = field(dict, keyRangeData);
             if (packed.type() != Value::Type::Data)
                 return fail("index set without range data"), Value();
             const QByteArray bytes = packed.data();
@@ -403,7 +454,7 @@ bool KeyedUnarchiver::contains(const QString &key) const
     if (d->scopes.empty())
         return false;
     quint64 index = 0;
-    return d->find(d->scopes.back(), QStringView(key), &index);
+    return d->find(d->scopes.back(), key, &index);
 }
 
 ReadResult KeyedUnarchiver::unarchive(const QByteArray &bytes)
@@ -417,24 +468,26 @@ ReadResult KeyedUnarchiver::unarchive(const QByteArray &bytes)
     QString error;
     if (!d.r.open(bytes, &error))
         return {Value(), error};
+    d.keyIds.assign(size_t(d.r.objectCount()), 0);
 
     PlistObject top, archiver, objects, topDict, root;
     quint64 index = 0;
     auto bad = [](const char *message) { return ReadResult{Value(), QString::fromLatin1(message)}; };
     if (!d.objectAt(d.r.topObject(), &top) || top.kind != Kind::Dictionary)
         return bad("not a keyed archive");
-    if (!d.find(top, u"$archiver", &index) || !d.objectAt(index, &archiver)
+    if (!d.find(top, keyArchiver, &index) || !d.objectAt(index, &archiver)
         || !d.r.stringEquals(archiver, QLatin1StringView("NSKeyedArchiver")))
         return bad("not a keyed archive");
-    if (!d.find(top, u"$objects", &index) || !d.objectAt(index, &objects) || objects.kind != Kind::Array
+    if (!d.find(top, keyObjectTable, &index) || !d.objectAt(index, &objects) || objects.kind != Kind::Array
         || objects.count == 0)
         return bad("archive without objects");
-    if (!d.find(top, u"$top", &index) || !d.objectAt(index, &topDict) || topDict.kind != Kind::Dictionary
-        || !d.find(topDict, u"root", &index) || !d.objectAt(index, &root) || root.kind != Kind::Uid)
+    if (!d.find(top, keyTop, &index) || !d.objectAt(index, &topDict) || topDict.kind != Kind::Dictionary
+        || !d.find(topDict, keyRoot, &index) || !d.objectAt(index, &root) || root.kind != Kind::Uid)
         return bad("archive without a root object");
 
     d.objects = objects;
     d.uidState.assign(size_t(objects.count), 0);
+    d.values.reserve(std::min<size_t>(size_t(objects.count), size_t(1) << 20));
     ReadResult result;
     result.value = d.decodeUid(root.uid);
     if (!d.error.isEmpty())

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include <cstring>
+
 #include <cmath>
 
 namespace vellumo {
@@ -356,36 +358,79 @@ DictionaryRef DictionaryObject::make(std::initializer_list<std::pair<QString, Va
     return d;
 }
 
+qsizetype DictionaryObject::indexOf(const QString &key) const
+{
+    if (!m_index.isEmpty()) {
+        const auto it = m_index.constFind(key);
+        return it == m_index.constEnd() ? -1 : it.value();
+    }
+    const qsizetype n = key.size();
+    const QChar *data = key.constData();
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        const QString &k = m_keys.at(i);
+        // Keys read from one archive share their text, so identity settles most lookups.
+        if (k.size() == n && (k.constData() == data || std::memcmp(k.constData(), data, size_t(n) * sizeof(QChar)) == 0))
+            return i;
+    }
+    return -1;
+}
+
+void DictionaryObject::reserve(qsizetype size)
+{
+    m_keys.reserve(size);
+    m_values.reserve(size);
+}
+
+void DictionaryObject::rebuildIndex()
+{
+    m_index.clear();
+    if (m_keys.size() < indexedFrom)
+        return;
+    m_index.reserve(m_keys.size());
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        m_index.insert(m_keys.at(i), i);
+}
+
 Value DictionaryObject::value(const QString &key) const
 {
-    const auto it = m_index.constFind(key);
-    return it == m_index.constEnd() ? Value() : it.value();
+    const qsizetype i = indexOf(key);
+    return i < 0 ? Value() : m_values.at(i);
 }
 
 void DictionaryObject::set(const QString &key, const Value &value)
 {
-    auto it = m_index.find(key);
-    if (it == m_index.end()) {
-        m_keys.append(key);
-        m_index.insert(key, value);
-    } else {
-        it.value() = value;
+    const qsizetype i = indexOf(key);
+    if (i >= 0) {
+        m_values[i] = value;
+        return;
     }
+    m_keys.append(key);
+    m_values.append(value);
+    if (!m_index.isEmpty())
+        m_index.insert(key, m_keys.size() - 1);
+    else if (m_keys.size() == indexedFrom)
+        rebuildIndex();
 }
 
 void DictionaryObject::remove(const QString &key)
 {
-    if (m_index.remove(key))
-        m_keys.removeOne(key);
+    const qsizetype i = indexOf(key);
+    if (i < 0)
+        return;
+    m_keys.removeAt(i);
+    m_values.removeAt(i);
+    if (!m_index.isEmpty())
+        rebuildIndex();
 }
 
 DictionaryRef DictionaryObject::deepCopy() const
 {
     auto copy = make();
     copy->m_keys = m_keys;
-    copy->m_index.reserve(m_index.size());
-    for (auto it = m_index.constBegin(); it != m_index.constEnd(); ++it)
-        copy->m_index.insert(it.key(), it.value().deepCopy());
+    copy->m_values.reserve(m_values.size());
+    for (const Value &v : m_values)
+        copy->m_values.append(v.deepCopy());
+    copy->m_index = m_index;
     return copy;
 }
 

@@ -140,7 +140,9 @@ private:
     QList<Value> m_items;
 };
 
-// Keys keep the order in which they were first set.
+// Keys keep the order in which they were first set. Records hold a few dozen
+// keys at most, so values sit beside their keys and are found by a scan; a hash
+// index is added only for large dictionaries.
 class DictionaryObject {
 public:
     static DictionaryRef make() { return std::make_shared<DictionaryObject>(); }
@@ -148,17 +150,25 @@ public:
 
     qsizetype size() const { return m_keys.size(); }
     bool isEmpty() const { return m_keys.isEmpty(); }
-    bool contains(const QString &key) const { return m_index.contains(key); }
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
     // None when absent.
     Value value(const QString &key) const;
     void set(const QString &key, const Value &value);
     void remove(const QString &key);
     const QStringList &keys() const { return m_keys; }
+    // The values in the order of keys(), for walking a dictionary without lookups.
+    const QList<Value> &values() const { return m_values; }
+    void reserve(qsizetype size);
     DictionaryRef deepCopy() const;
 
 private:
+    static constexpr qsizetype indexedFrom = 48;
+    qsizetype indexOf(const QString &key) const;
+    void rebuildIndex();
+
     QStringList m_keys;
-    QHash<QString, Value> m_index;
+    QList<Value> m_values;             // parallel to m_keys
+    QHash<QString, qsizetype> m_index; // only from indexedFrom keys on
 };
 
 } // namespace vellumo

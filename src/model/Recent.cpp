@@ -4,14 +4,11 @@ namespace vellumo {
 
 Recent::Recent()
 {
-    // "date" and 21 empty texts, in this order; "image" and the tag list come later.
-    static const char *const emptyKeys[] = {"title", "path", "kind", "size", "created", "modified", "keep",
-                                            "minicon", "comment", "note", "entryvalue", "1", "2", "3",
-                                            "4", "5", "6", "7", "8", "9", "10"};
     m_properties = DictionaryObject::make();
-    m_properties->set(QStringLiteral("date"), creationDate());
-    for (const char *key : emptyKeys)
-        m_properties->set(QString::fromLatin1(key), QString());
+    m_properties->reserve(shelfEntryKeys().size());
+    m_properties->set(shelfEntryKeys().first(), creationDate());
+    for (qsizetype i = 1; i < shelfEntryKeys().size(); ++i)
+        m_properties->set(shelfEntryKeys().at(i), QString());
 }
 
 Recent::Recent(const KeyedUnarchiver &coder)

@@ -23,6 +23,14 @@ Value Record::valueForKey(const QString &key) const
     return {};
 }
 
+const QStringList &Record::shelfEntryKeys()
+{
+    static const QStringList keys{"date", "title", "path", "kind", "size", "created", "modified", "keep",
+                                  "minicon", "comment", "note", "entryvalue", "1", "2", "3", "4", "5",
+                                  "6", "7", "8", "9", "10"};
+    return keys;
+}
+
 QDateTime Record::creationDate() { return now(); }
 
 ArrayRef Record::copyOf(const ArrayRef &list) { return list ? ArrayObject::make(list->items()) : ArrayRef(); }

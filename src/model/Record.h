@@ -28,6 +28,10 @@ protected:
     static QDateTime creationDate();
     // Each list setter stores a copy of what it is given; none stays none.
     static ArrayRef copyOf(const ArrayRef &list);
+    // The 22 keys a new File or Recent entry starts with: "date", then 21 that
+    // start as "" ("image" and the tag list come later). One list for all
+    // entries, so every entry's keys share their text.
+    static const QStringList &shelfEntryKeys();
     // The two ways of taking a dictionary; both ignore the one already held.
     void takeCopyOfProperties(const DictionaryRef &properties);
     void shareProperties(const DictionaryRef &properties);

@@ -9,6 +9,8 @@ ZoomSnapshot::ZoomSnapshot()
                            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("zoomSnapshot"));
+    // Untitled, it would carry the program's name and pass for the main window.
+    setWindowTitle(QStringLiteral("zoom"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -26,7 +26,7 @@ template <class Drag> struct LibraryList {
     std::unique_ptr<Drag> drag;
 
     explicit LibraryList(const QStringList &names)
-        : model(new ListTableModel(&list, {ListColumn{QStringLiteral("Title"), QStringLiteral("properties.title")}}, &table))
+        : model(new ListTableModel(&list, {ListColumn{QStringLiteral("Title"), QStringLiteral("properties.title"), {}, false}}, &table))
     {
         QList<Value> records;
         for (const QString &name : names)

@@ -5,6 +5,7 @@
 #include "RecordClasses.h"
 #include "ScriptedAlertPort.h"
 #include "ScriptedHotKeyPort.h"
+#include "ShortcutActivateDemo.h"
 #include "SingleInstance.h"
 #include "StatusItemController.h"
 #include "SystemSettingsLauncher.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QThread>
 #include <QToolBar>
 
@@ -35,6 +37,7 @@ struct ShellFixture : WindowFixture {
                 WindowShell::Outlets{&window, toggleButton, closeButton, keepOpen, searchFields, lists},
                 {alerts, hotKeys, activation})
     {
+        shell.awakeFromNib();
     }
     ScriptedAlertPort alerts;
     ScriptedHotKeyPort hotKeys;

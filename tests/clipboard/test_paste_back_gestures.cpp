@@ -1,0 +1,101 @@
+#include "Defaults.h"
+#include "ListController.h"
+#include "MainInterface.h"
+#include "MainWindow.h"
+#include "Platform.h"
+#include "PlinkettAppDelegate.h"
+#include "RecordClasses.h"
+#include "RecordingKeyEventPort.h"
+#include "ScriptedClipboardPort.h"
+
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellumo;
+
+// The gestures of the real main window that send an entry back: a double-click
+// or Return on a clipping or a snippet, each the same as the paste-back command.
+class TestPasteBackGestures : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    ScriptedClipboardPort *clipboard = nullptr;
+    RecordingKeyEventPort *keys = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        registerRecordClasses();
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    }
+
+    void init()
+    {
+        auto c = std::make_unique<ScriptedClipboardPort>();
+        auto k = std::make_unique<RecordingKeyEventPort>();
+        clipboard = c.get();
+        keys = k.get();
+        Platform::setClipboard(std::move(c));
+        Platform::setKeyEvents(std::move(k));
+    }
+
+    void cleanup()
+    {
+        Platform::setClipboard(nullptr);
+        Platform::setKeyEvents(nullptr);
+    }
+
+    void gesturesOnBothLists_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("double-click on a clipping") << 0 << true;
+        QTest::newRow("Return on a clipping") << 0 << false;
+        QTest::newRow("double-click on a snippet") << 1 << true;
+        QTest::newRow("Return on a snippet") << 1 << false;
+    }
+
+    void gesturesOnBothLists()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, doubleClick);
+        Defaults defaults(home.filePath(QStringLiteral("config/Vellumo/Vellumo.plist")));
+        defaults.setWriteDelay(0);
+        MainInterface ui(defaults);
+        ui.load();
+        PlinkettAppDelegate &d = ui.delegate();
+        QTRY_VERIFY(d.jcPasteboard()); // the launch steps ran
+
+        clipboard->offerText(QStringLiteral("the clipping"));
+        d.pollPB();
+        d.archivsController->addObject(d.archivsController->newObject());
+        const Value snippet = d.itemsController->newObject();
+        d.itemsController->addObject(snippet);
+        snippet.valueForKeyPath(QStringLiteral("properties")).dictionary()->set(QStringLiteral("body"),
+                                                                                 QStringLiteral("the snippet"));
+        d.itemsController->rearrangeObjects();
+
+        defaults.set(QStringLiteral("selectedTabIndex"), tab);
+        ui.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ui.window()));
+        QTableView *table = tab == 0 ? d.clippingsTable : d.itemsTable;
+        const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
+        if (doubleClick) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
+            QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, row);
+        } else {
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        QCOMPARE(clipboard->text(), tab == 0 ? QStringLiteral("the clipping") : QStringLiteral("the snippet"));
+        QTRY_COMPARE(keys->sequences(), 1);
+        QVERIFY(!ui.window().isVisible());
+        d.applicationWillTerminate();
+    }
+};
+
+QTEST_MAIN(TestPasteBackGestures)
+#include "test_paste_back_gestures.moc"
