@@ -103,7 +103,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindDetailViews();
     bindTabView();
     new ShellInterface(*m_delegate, m_defaults, this);
-    //bindLibrary();
+    bindLibrary();
 }
 
 MainInterface::~MainInterface() = default;

@@ -5,6 +5,8 @@
 #include "ListController.h"
 #include "Picture.h"
 
+#include <algorithm>
+
 namespace vellumo {
 
 namespace {
@@ -63,7 +65,7 @@ void ClipboardWatcher::pollPB()
     const QString text = m_clipboard.text();
     if (text.isNull())
         return;
-    if (m_clippings.count() > 0 && isLikeComparedClipping(text))
+    if (m_clippings.count() > 0 && equalsComparedClipping(text))
         return;
     capture(text);
     reduceRemember();
@@ -72,7 +74,7 @@ void ClipboardWatcher::pollPB()
 // Only one clipping is compared: the selected one. The controller keeps a
 // selection while it shows clippings; should there be none, the newest shown
 // stands in, so that copying the same text twice still gives one clipping.
-bool ClipboardWatcher::isLikeComparedClipping(const QString &text) const
+bool ClipboardWatcher::equalsComparedClipping(const QString &text) const
 {
     Value compared = m_clippings.selectedObject();
     if (compared.isNone())
@@ -81,13 +83,23 @@ bool ClipboardWatcher::isLikeComparedClipping(const QString &text) const
     return bodystring.isText() && bodystring.text() == text;
 }
 
+// The first 75 units, but never half of a surrogate pair: a lone half is no text
+// at all, and other programs refuse to read a data file that holds one.
+QString ClipboardWatcher::titleFor(const QString &text)
+{
+    qsizetype length = std::min(text.size(), titleLength);
+    if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length);
+}
+
 void ClipboardWatcher::capture(const QString &text)
 {
     const Value clipping = m_clippings.newObject();
     m_clippings.addObject(clipping);
     if (const DictionaryRef properties = clipping.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
         properties->set(QStringLiteral("body"), text);
-        properties->set(QStringLiteral("title"), text.left(titleLength));
+        properties->set(QStringLiteral("title"), titleFor(text));
         properties->set(QStringLiteral("bodystring"), text);
         properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
     }

@@ -23,6 +23,7 @@ public:
     static qsizetype historyLength(qint64 rememberTag);
     // How long a title may be, in UTF-16 units; longer texts are cut, with no ellipsis.
     static constexpr qsizetype titleLength = 75;
+    static QString titleFor(const QString &text);
 
     // Starts watching the clipboard and empties it, so that what it held before
     // the program started is neither kept nor recorded.
@@ -41,7 +42,7 @@ public:
     void allowCopy();
 
 private:
-    bool isLikeComparedClipping(const QString &text) const;
+    bool equalsComparedClipping(const QString &text) const;
     void capture(const QString &text);
 
     Defaults &m_defaults;

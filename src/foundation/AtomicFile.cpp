@@ -50,6 +50,14 @@ void syncFolder(const QByteArray &folder)
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error,
                        QFileDevice::Permissions permissions)
 {
+    return writeStreamed(
+        path, [&bytes](const Pieces &write) { return write(bytes.constData(), bytes.size()); }, error,
+        permissions);
+}
+
+bool AtomicFile::writeStreamed(const QString &path, const std::function<bool(const Pieces &write)> &produce,
+                               QString *error, QFileDevice::Permissions permissions)
+{
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -58,28 +66,39 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return failWith(error, QStringLiteral("cannot create a temporary file beside %1").arg(path), errno);
-    auto abandon = [&](const QString &what) {
-        const int err = errno;
+    auto abandon = [&](const QString &what, int err) {
         ::close(fd);
         ::unlink(temp.constData());
-        return failWith(error, what, err);
+        if (err)
+            return failWith(error, what, err);
+        if (error)
+            *error = what;
+        return false;
     };
     if (::fchmod(fd, modeFrom(permissions)) != 0)
-        return abandon(QStringLiteral("cannot set permissions"));
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
+        return abandon(QStringLiteral("cannot set permissions"), errno);
+
+    int writeError = 0;
+    const Pieces write = [&](const char *p, qsizetype left) {
+        while (left > 0 && !writeError) {
+            const ssize_t n = ::write(fd, p, size_t(left));
+            if (n < 0) {
+                if (errno != EINTR)
+                    writeError = errno;
                 continue;
-            return abandon(QStringLiteral("cannot write %1").arg(path));
+            }
+            p += n;
+            left -= n;
         }
-        p += n;
-        left -= n;
-    }
+        return writeError == 0;
+    };
+    const bool produced = produce(write);
+    if (writeError)
+        return abandon(QStringLiteral("cannot write %1").arg(path), writeError);
+    if (!produced)
+        return abandon(error && !error->isEmpty() ? *error : QStringLiteral("nothing to write to %1").arg(path), 0);
     if (::fsync(fd) != 0)
-        return abandon(QStringLiteral("cannot flush %1").arg(path));
+        return abandon(QStringLiteral("cannot flush %1").arg(path), errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.constData());

@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 namespace vellumo {
 
 // Writes a file whole or not at all: a temporary file in the same folder is
@@ -13,6 +15,14 @@ namespace AtomicFile {
 
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+// The same for a file made piece by piece: produce() gets a function to call with
+// each next piece (it answers false once writing failed) and returns false to
+// abandon the file. Large files never have to be held whole in memory.
+using Pieces = std::function<bool(const char *data, qsizetype size)>;
+bool writeStreamed(const QString &path, const std::function<bool(const Pieces &write)> &produce,
+                   QString *error = nullptr,
+                   QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
 // Creates the folder (and its parents) readable only by the user when it is missing.
 bool ensurePrivateFolder(const QString &folder, QString *error = nullptr);

@@ -2,8 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,27 +15,27 @@ namespace {
 constexpr char magic[] = "bplist00";
 } // namespace
 
-void BinaryPropertyListWriter::Buffer::reserve(size_t c)
+BinaryPropertyListWriter::BinaryPropertyListWriter(Sink sink) : m_sink(std::move(sink))
 {
-    if (c <= capacity)
-        return;
-    char *grown = static_cast<char *>(std::realloc(data, c));
-    if (!grown)
-        throw std::bad_alloc();
-    data = grown;
-    capacity = c;
-}
-
-BinaryPropertyListWriter::BinaryPropertyListWriter()
-{
-    m_bytes.reserve(64 * 1024);
     std::memcpy(grow(8), magic, 8);
 }
 
-void BinaryPropertyListWriter::reserve(qsizetype objects, qsizetype bytes)
+void BinaryPropertyListWriter::makeRoom(qsizetype n)
 {
-    m_offsets.reserve(size_t(objects));
-    m_bytes.reserve(size_t(bytes));
+    if (m_sink && m_used > 0 && m_used + n > chunkSize)
+        flush();
+    if (m_used + n > m_buffer.size()) {
+        m_buffer.resize(std::max({m_buffer.size() * 2, m_used + n, qsizetype(64 * 1024)}));
+        m_data = m_buffer.data();
+    }
+}
+
+void BinaryPropertyListWriter::flush()
+{
+    if (m_used > 0 && !m_failed && !m_sink(m_data, m_used))
+        m_failed = true;
+    m_flushed += m_used;
+    m_used = 0;
 }
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::newObject()
@@ -46,10 +46,17 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::newObject()
 
 void BinaryPropertyListWriter::writeBigEndian(quint64 v, int size)
 {
-    char *out = grow(size_t(size));
-    for (int i = size - 1; i >= 0; --i) {
-        out[i] = char(v & 0xFF);
-        v >>= 8;
+    uchar *out = reinterpret_cast<uchar *>(grow(size));
+    switch (size) {
+    case 1: *out = uchar(v); break;
+    case 2: qToBigEndian<quint16>(quint16(v), out); break;
+    case 4: qToBigEndian<quint32>(quint32(v), out); break;
+    case 8: qToBigEndian<quint64>(v, out); break;
+    default:
+        for (int i = size - 1; i >= 0; --i) {
+            out[i] = uchar(v & 0xFF);
+            v >>= 8;
+        }
     }
 }
 
@@ -129,19 +136,15 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(QByteArrayView b
 {
     const Ref r = newObject();
     writeMarker(0x4, quint64(bytes.size()));
-    if (!bytes.isEmpty())
-        std::memcpy(grow(size_t(bytes.size())), bytes.data(), size_t(bytes.size()));
-    return r;
-}
-
-BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(const QByteArray &bytes)
-{
-    if (bytes.size() < externalThreshold)
-        return addData(QByteArrayView(bytes));
-    const Ref r = newObject();
-    writeMarker(0x4, quint64(bytes.size()));
-    m_external.push_back({qsizetype(m_bytes.size), bytes});
-    m_externalBytes += bytes.size();
+    if (m_sink && bytes.size() >= chunkSize) {
+        // Large data goes to the sink as it is, without a copy.
+        flush();
+        if (!m_failed && !m_sink(bytes.data(), bytes.size()))
+            m_failed = true;
+        m_flushed += bytes.size();
+    } else if (!bytes.isEmpty()) {
+        std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
     return r;
 }
 
@@ -203,14 +206,18 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView te
     const Ref r = newObject();
     const qsizetype n = text.size();
     const char16_t *in = text.utf16();
-    const size_t markerAt = m_bytes.size;
+    // Room for the wider form first, so that no flush comes between trying
+    // ASCII and going back for UTF-16.
+    if (m_used + 9 + 2 * n > m_buffer.size())
+        makeRoom(9 + 2 * n);
+    const qsizetype markerAt = m_used;
     writeMarker(0x5, quint64(n));
-    if (narrowAscii(in, grow(size_t(n)), n) == n)
+    if (narrowAscii(in, grow(n), n) == n)
         return r;
     // Not ASCII after all: big-endian UTF-16 instead.
-    m_bytes.size = markerAt;
+    m_used = markerAt;
     writeMarker(0x6, quint64(n));
-    swapToBigEndian(in, grow(size_t(2 * n)), n);
+    swapToBigEndian(in, grow(2 * n), n);
     return r;
 }
 
@@ -289,12 +296,11 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     const quint64 count = m_offsets.size();
     const int refSize = count <= 0x100 ? 1 : (count <= 0x10000 ? 2 : 4);
 
-    m_bytes.reserve(m_bytes.size + m_refs.size() * size_t(refSize) + m_containers.size() * 3 + count * 8 + 32);
     for (const Container &c : m_containers) {
         m_offsets[c.ref] = quint64(position());
         writeMarker(c.dictionary ? 0xD : 0xA, c.count);
         const quint32 n = c.dictionary ? c.count * 2 : c.count;
-        uchar *out = reinterpret_cast<uchar *>(grow(size_t(n) * size_t(refSize)));
+        uchar *out = reinterpret_cast<uchar *>(grow(qsizetype(n) * refSize));
         const Ref *in = m_refs.data() + c.first;
         if (refSize == 1)
             putBigEndian<quint8>(out, in, n);
@@ -308,7 +314,7 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     const quint64 maxOffset = tableOffset;
     const int offsetSize = maxOffset <= 0xFF ? 1 : (maxOffset <= 0xFFFF ? 2 : (maxOffset <= 0xFFFFFFFFULL ? 4 : 8));
     {
-        uchar *out = reinterpret_cast<uchar *>(grow(size_t(count) * size_t(offsetSize)));
+        uchar *out = reinterpret_cast<uchar *>(grow(qsizetype(count) * offsetSize));
         for (quint64 o : m_offsets) {
             switch (offsetSize) {
             case 1: *out = uchar(o); break;
@@ -327,23 +333,18 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     writeBigEndian(top, 8);
     writeBigEndian(tableOffset, 8);
 
-    QByteArray result(position(), Qt::Uninitialized);
-    {
-        char *out = result.data();
-        qsizetype from = 0;
-        for (const External &e : m_external) {
-            std::memcpy(out, m_bytes.data + from, size_t(e.at - from));
-            out += e.at - from;
-            std::memcpy(out, e.bytes.constData(), size_t(e.bytes.size()));
-            out += e.bytes.size();
-            from = e.at;
-        }
-        std::memcpy(out, m_bytes.data + from, m_bytes.size - size_t(from));
+    QByteArray result;
+    if (m_sink) {
+        flush();
+    } else {
+        m_buffer.resize(m_used);
+        result = std::move(m_buffer);
     }
-    m_bytes.size = 0;
+    m_buffer = QByteArray();
+    m_data = nullptr;
+    m_used = 0;
+    m_flushed = 0;
     std::memcpy(grow(8), magic, 8);
-    m_external.clear();
-    m_externalBytes = 0;
     m_offsets.clear();
     m_containers.clear();
     m_refs.clear();

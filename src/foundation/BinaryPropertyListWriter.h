@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <algorithm>
-#include <cstdlib>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -18,19 +17,23 @@ namespace vellumo {
 // elements. Scalars go straight into the output; containers wait until finish()
 // knows how wide a reference must be. The keyed archiver drives it directly, so a
 // large library is written without an intermediate tree.
+//
+// With a sink, the bytes are handed over in chunks as they are made (objects may
+// come in any order in the format; only the offset table must come last), so a
+// data file is written without ever holding it whole in memory.
 class BinaryPropertyListWriter final {
 public:
     using Ref = quint32;
+    // Takes the next bytes of the list; false stops the writing.
+    using Sink = std::function<bool(const char *data, qsizetype size)>;
 
-    BinaryPropertyListWriter();
+    explicit BinaryPropertyListWriter(Sink sink = {});
 
     Ref addBoolean(bool value);
     Ref addInteger(qint64 value);
     Ref addReal(double value);
     Ref addDate(double secondsSince2001);
     Ref addData(QByteArrayView bytes);
-    // Keeps a reference to large data instead of copying it.
-    Ref addData(const QByteArray &bytes);
     // ASCII when every character allows it, else UTF-16.
     Ref addString(QStringView text);
     // One object per distinct key text, however often it is used.
@@ -43,46 +46,40 @@ public:
     Ref addDictionary(std::span<const Ref> keys, std::span<const Ref> values);
 
     qsizetype objectCount() const { return qsizetype(m_offsets.size()); }
-    void reserve(qsizetype objects, qsizetype bytes);
 
+    // The whole list; with a sink, the rest goes to the sink and the result is empty.
     QByteArray finish(Ref top);
+    // The sink refused some bytes.
+    bool failed() const { return m_failed; }
 
 private:
-    // Large data is not copied while writing: it is kept by reference and put in
-    // place once, when finish() knows the final size.
-    static constexpr qsizetype externalThreshold = 1024;
+    static constexpr qsizetype chunkSize = qsizetype(1) << 20;
 
     Ref newObject();
-    qsizetype position() const { return qsizetype(m_bytes.size) + m_externalBytes; }
+    qsizetype position() const { return m_flushed + m_used; }
     // Room for n more bytes, left uninitialised for the caller to fill.
-    char *grow(size_t n)
+    char *grow(qsizetype n)
     {
-        if (m_bytes.size + n > m_bytes.capacity)
-            m_bytes.reserve(std::max(m_bytes.capacity * 2, m_bytes.size + n));
-        char *at = m_bytes.data + m_bytes.size;
-        m_bytes.size += n;
+        if (m_used + n > m_buffer.size())
+            makeRoom(n);
+        char *at = m_data + m_used;
+        m_used += n;
         return at;
     }
+    // Makes sure the next n bytes fit without a flush in between.
+    void makeRoom(qsizetype n);
+    void flush();
     void writeMarker(quint8 high, quint64 length);
     void writeBigEndian(quint64 v, int size);
 
-    struct Buffer {
-        char *data = nullptr;
-        size_t size = 0;
-        size_t capacity = 0;
-        Buffer() = default;
-        Buffer(const Buffer &) = delete;
-        Buffer &operator=(const Buffer &) = delete;
-        ~Buffer() { std::free(data); }
-        void reserve(size_t c);
-    };
-    Buffer m_bytes;
-    struct External {
-        qsizetype at; // position in m_bytes before which it goes
-        QByteArray bytes;
-    };
-    std::vector<External> m_external;
-    qsizetype m_externalBytes = 0;
+    Sink m_sink;
+    bool m_failed = false;
+    // The buffer's size is its capacity; m_used bytes of it are written. Without
+    // a sink it grows geometrically and becomes the result as it is.
+    QByteArray m_buffer;
+    char *m_data = nullptr;
+    qsizetype m_used = 0;
+    qsizetype m_flushed = 0; // bytes already given to the sink
     std::vector<quint64> m_offsets; // per object; containers get theirs in finish()
     struct Container {
         Ref ref;

@@ -20,12 +20,15 @@ struct KeyedArchiver::Private {
     // The plist object behind each UID; UID 0 is "$null".
     std::vector<Ref> objects;
     QHash<const void *, quint64> shared;
-    // Texts are written once each: short ones found by value, and any by the
-    // address of their string data, which spares hashing every body on every save.
+    // Texts are written once each: short ones found by value, long ones by the
+    // address of their string data (a clipping's body and its "bodystring" copy
+    // share it), which spares hashing every body on every save.
     QHash<QString, quint64> texts;
-    // Holding the string keeps its data alive, so an address is never reused
-    // for another text while the archive is written.
-    QHash<const void *, std::pair<QString, quint64>> textData;
+    QHash<const void *, std::pair<qsizetype, quint64>> longTexts;
+    // Identity lookups need every object to stay where it is until the archive is
+    // done: the root holds its graph, and what records hand to encode() is held
+    // here, so no address is freed and reused for something else meanwhile.
+    std::vector<Value> keepAlive;
     QHash<QString, quint64> classes;
     // UIDs of the containers being written, innermost last.
     std::vector<quint64> scratch;
@@ -42,7 +45,7 @@ struct KeyedArchiver::Private {
     Ref kClass, kKeys, kObjects, kTime, kName, kPng, kRangeCount, kLocation, kLength, kRangeData;
     quint64 dateClass = 0, arrayClass = 0, dictionaryClass = 0, imageClass = 0;
 
-    Private()
+    explicit Private(BinaryPropertyListWriter::Sink sink = {}) : w(std::move(sink))
     {
         objects.reserve(4096);
         scratch.reserve(1024);
@@ -110,30 +113,22 @@ struct KeyedArchiver::Private {
 
     quint64 encodeText(const QString &text)
     {
-        // The same string data (a key every record shares, a body and its copy in
-        // "bodystring") is found by address; other short texts by value.
-        // Only strings that own their data (a capacity) are found by address:
-        // raw, unowned data could change under us.
-        const bool owned = text.capacity() > 0;
-        const void *identity = text.constData();
-        if (owned) {
-            if (auto it = textData.constFind(identity); it != textData.constEnd() && it->first.size() == text.size())
+        // Raw, unowned string data (no capacity) could change under us; it is
+        // only ever looked up by value.
+        if (text.size() > 64 && text.capacity() > 0) {
+            const void *identity = text.constData();
+            auto it = longTexts.constFind(identity);
+            if (it != longTexts.constEnd() && it->first == text.size())
                 return it->second;
+            const quint64 uid = newUid(w.addString(text));
+            longTexts.insert(identity, {text.size(), uid});
+            return uid;
         }
-        quint64 uid;
-        if (text.size() <= 64) {
-            auto it = texts.constFind(text);
-            if (it != texts.constEnd()) {
-                uid = it.value();
-            } else {
-                uid = newUid(w.addString(text));
-                texts.insert(text, uid);
-            }
-        } else {
-            uid = newUid(w.addString(text));
-        }
-        if (owned)
-            textData.insert(identity, {text, uid});
+        auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            return it.value();
+        const quint64 uid = newUid(w.addString(text));
+        texts.insert(text, uid);
         return uid;
     }
 
@@ -262,12 +257,17 @@ void appendVarint(QByteArray &out, quint64 v)
 
 } // namespace
 
-KeyedArchiver::KeyedArchiver() : d(std::make_unique<Private>()) {}
 KeyedArchiver::~KeyedArchiver() = default;
 
 Ref KeyedArchiver::Private::encodeObject(const ObjectRef &object)
 {
-    if (auto set = std::dynamic_pointer_cast<IndexSet>(object)) {
+    auto *archivable = dynamic_cast<const Archivable *>(object.get());
+    if (!archivable) {
+        const auto *set = dynamic_cast<const IndexSet *>(object.get());
+        if (!set) {
+            fail(QStringLiteral("%1 cannot be archived").arg(object->className()));
+            return 0;
+        }
         // One range as NSLocation/NSLength; several as NSRangeData, a run of
         // (location, length) pairs each written as a little-endian base-128 number.
         const auto ranges = set->ranges();
@@ -285,11 +285,6 @@ Ref KeyedArchiver::Private::encodeObject(const ObjectRef &object)
             appendVarint(packed, quint64(length));
         }
         return objectDictionary({kRangeCount, kRangeData}, {count, w.addData(packed)}, cls);
-    }
-    auto archivable = std::dynamic_pointer_cast<Archivable>(object);
-    if (!archivable) {
-        fail(QStringLiteral("%1 cannot be archived").arg(object->className()));
-        return 0;
     }
     // The record's encode() calls land in this frame; nested records use the next.
     if (frames.size() <= frameDepth)
@@ -309,6 +304,8 @@ void KeyedArchiver::encode(const QString &key, const Value &value)
 {
     if (d->frameDepth == 0)
         return;
+    if (value.type() >= Value::Type::Text)
+        d->keepAlive.push_back(value);
     const quint64 uid = d->encode(value);
     // encode() may have grown the frame list for nested records; look it up again.
     Private::Frame &frame = d->frames[d->frameDepth - 1];
@@ -316,36 +313,71 @@ void KeyedArchiver::encode(const QString &key, const Value &value)
     frame.values.push_back(d->w.addUid(uid));
 }
 
-QByteArray KeyedArchiver::archivedData(const Value &root, QString *error)
+namespace {
+
+// The top of the archive around the root object's UID.
+QByteArray finishArchive(BinaryPropertyListWriter &w, const std::vector<Ref> &objects, quint64 rootUid)
 {
-    KeyedArchiver archiver;
-    Private &d = *archiver.d;
-    d.owner = &archiver;
-    const quint64 rootUid = d.encode(root);
-    if (!d.error.isEmpty()) {
-        if (error)
-            *error = d.error;
-        return {};
-    }
-    BinaryPropertyListWriter &w = d.w;
     const Ref topKeys[] = {w.addKey(QLatin1StringView("root"))};
     const Ref topValues[] = {w.addUid(rootUid)};
     const Ref top = w.addDictionary(topKeys, topValues);
-    const Ref objects = w.addArray(d.objects);
+    const Ref table = w.addArray(objects);
     const Ref keys[] = {w.addKey(QLatin1StringView("$version")), w.addKey(QLatin1StringView("$archiver")),
                         w.addKey(QLatin1StringView("$top")), w.addKey(QLatin1StringView("$objects"))};
-    const Ref values[] = {w.addInteger(100000), w.addString(u"NSKeyedArchiver"), top, objects};
-    if (error)
-        error->clear();
+    const Ref values[] = {w.addInteger(100000), w.addString(u"NSKeyedArchiver"), top, table};
     return w.finish(w.addDictionary(keys, values));
+}
+
+} // namespace
+
+KeyedArchiver::KeyedArchiver(BinaryPropertyListWriter::Sink sink) : d(std::make_unique<Private>(std::move(sink))) {}
+
+QByteArray KeyedArchiver::run(const Value &root, QString *error)
+{
+    d->owner = this;
+    const quint64 rootUid = d->encode(root);
+    if (error)
+        *error = d->error;
+    if (!d->error.isEmpty())
+        return {};
+    QByteArray bytes = finishArchive(d->w, d->objects, rootUid);
+    if (d->w.failed()) {
+        if (error)
+            *error = QStringLiteral("the archive could not be written");
+        return {};
+    }
+    return bytes;
+}
+
+QByteArray KeyedArchiver::archivedData(const Value &root, QString *error)
+{
+    KeyedArchiver archiver;
+    return archiver.run(root, error);
+}
+
+bool KeyedArchiver::archiveToDevice(const Value &root, QIODevice *device, QString *error)
+{
+    KeyedArchiver archiver([device](const char *data, qsizetype size) { return device->write(data, size) == size; });
+    QString message;
+    archiver.run(root, &message);
+    if (error)
+        *error = message;
+    return message.isEmpty();
 }
 
 bool KeyedArchiver::archiveRootObject(const Value &root, const QString &path, QString *error)
 {
-    const QByteArray bytes = archivedData(root, error);
-    if (bytes.isEmpty())
-        return false;
-    return AtomicFile::write(path, bytes, error);
+    return AtomicFile::writeStreamed(
+        path,
+        [&](const AtomicFile::Pieces &write) {
+            KeyedArchiver archiver([&write](const char *data, qsizetype size) { return write(data, size); });
+            QString message;
+            archiver.run(root, &message);
+            if (!message.isEmpty() && error)
+                *error = message;
+            return message.isEmpty();
+        },
+        error);
 }
 
 } // namespace vellumo

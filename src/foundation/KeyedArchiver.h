@@ -4,6 +4,7 @@
 #include "Value.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -27,8 +28,12 @@ public:
 class KeyedArchiver final {
 public:
     static QByteArray archivedData(const Value &root, QString *error = nullptr);
-    // Atomic, user-only file (AtomicFile::write).
+    // Atomic, user-only file (AtomicFile::write). The archive goes to the file
+    // as it is made, never held whole in memory.
     static bool archiveRootObject(const Value &root, const QString &path, QString *error = nullptr);
+    // Writes the archive to an open device as it is made; on failure the device
+    // holds part of an archive.
+    static bool archiveToDevice(const Value &root, QIODevice *device, QString *error = nullptr);
 
     // For Archivable::encodeWithCoder: none values are stored as "$null".
     void encode(const QString &key, const Value &value);
@@ -36,7 +41,8 @@ public:
     ~KeyedArchiver();
 
 private:
-    KeyedArchiver();
+    explicit KeyedArchiver(std::function<bool(const char *, qsizetype)> sink = {});
+    QByteArray run(const Value &root, QString *error);
     struct Private;
     std::unique_ptr<Private> d;
 };

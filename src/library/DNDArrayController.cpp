@@ -19,7 +19,7 @@ const QString DNDArrayController::CopiedRowsType = QStringLiteral("COPIED_ROWS_T
 QString DNDArrayController::mimeFormat(const QString &type) { return QStringLiteral("application/x-vellumo-") + type; }
 
 DNDArrayController::DNDArrayController(ListController *controller, QTableView *tableView, QObject *parent)
-    : DNDArrayController(controller, tableView, Kind{MovedRowsType, CopiedRowsType}, parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType}, parent)
 {
 }
 
@@ -28,7 +28,6 @@ DNDArrayController::DNDArrayController(ListController *controller, QTableView *t
     , m_controller(controller)
     , m_tableView(tableView)
     , m_movedType(std::move(kind.movedType))
-    , m_copiedType(std::move(kind.copiedType))
     , m_acceptsMoves(kind.acceptsMoves)
     , m_textView(kind.textView)
 {

@@ -33,6 +33,8 @@ class DNDArrayController : public QObject, public ListDragDelegate {
     Q_OBJECT
 public:
     static const QString MovedRowsType;  // "MOVED_ROWS_TYPE"
+    // The copy type of the groups and snippets lists. No list of the library
+    // writes records under it, so none takes a drop of it either.
     static const QString CopiedRowsType; // "COPIED_ROWS_TYPE"
     // How a private drag type travels between programs: application/x-vellumo-<TYPE>.
     static QString mimeFormat(const QString &type);
@@ -51,8 +53,8 @@ public:
     // The drag's data: the move type with the keyed archive of the rows, and for
     // the snippets and clippings lists the shown text as plain text. Always true.
     bool writeRows(const IndexSet &rows, QMimeData *pasteboard) const;
-    // Move for a drag of this table's own rows without the copy modifier, copy
-    // otherwise; what cannot be accepted is refused (IgnoreAction).
+    // Move for a drag of this table's own rows without the copy modifier; any
+    // other drop is refused (IgnoreAction): no library list takes copies.
     Qt::DropAction validateDrop(const DragInfo &info, int proposedRow) const;
     // True when rows were moved; false, with nothing changed, when refused.
     bool acceptDrop(const DragInfo &info, int row);
@@ -75,7 +77,6 @@ public:
 protected:
     struct Kind {
         QString movedType;
-        QString copiedType;
         // Drops of the list's own rows are taken (the groups and snippets lists).
         bool acceptsMoves = true;
         // The detail view whose text other programs receive (snippets, clippings).
@@ -96,7 +97,6 @@ private:
     QPointer<QTableView> m_tableView;
     QPointer<ListTableModel> m_model;
     QString m_movedType;
-    QString m_copiedType;
     bool m_acceptsMoves;
     QPointer<QPlainTextEdit> m_textView;
     // The data of the drag this table started last: a drop carrying this very

@@ -7,7 +7,7 @@ const QString DNDArrayControllerClippings::CopiedRowsType3 = QStringLiteral("COP
 
 DNDArrayControllerClippings::DNDArrayControllerClippings(ListController *controller, QTableView *tableView,
                                                          QPlainTextEdit *textView, QObject *parent)
-    : DNDArrayController(controller, tableView, Kind{MovedRowsType3, CopiedRowsType3, false, textView}, parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType3, false, textView}, parent)
 {
 }
 

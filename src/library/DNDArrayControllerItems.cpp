@@ -7,7 +7,7 @@ const QString DNDArrayControllerItems::CopiedRowsType2 = QStringLiteral("COPIED_
 
 DNDArrayControllerItems::DNDArrayControllerItems(ListController *controller, QTableView *tableView,
                                                  QPlainTextEdit *textView, QObject *parent)
-    : DNDArrayController(controller, tableView, Kind{MovedRowsType2, CopiedRowsType2, true, textView}, parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType2, true, textView}, parent)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWindow;
+
 namespace vellumo {
 
 // Where the keyboard focus was before the program came to the front, so that
@@ -15,6 +17,9 @@ public:
     // Gives the focus back to the window noted last, when it is still on the
     // screen, and forgets it.
     virtual void handBackFocus() = 0;
+    // Gives one of our shown windows the focus even though another program has
+    // it, as when the user asked for it from a task bar.
+    virtual void activate(QWindow *window) = 0;
 };
 
 } // namespace vellumo

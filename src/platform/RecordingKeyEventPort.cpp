@@ -2,12 +2,6 @@
 
 namespace vellumo {
 
-void RecordingKeyEventPort::clear()
-{
-    m_posted.clear();
-    m_sequences = 0;
-}
-
 bool RecordingKeyEventPort::post(const QList<KeyEvent> &events)
 {
     if (!m_canPost)

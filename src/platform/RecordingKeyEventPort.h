@@ -12,7 +12,6 @@ public:
     const QList<KeyEvent> &posted() const { return m_posted; }
     // How many post() calls there were (each one keystroke sequence).
     int sequences() const { return m_sequences; }
-    void clear();
 
     bool canPost() const override { return m_canPost; }
     bool post(const QList<KeyEvent> &events) override;

@@ -56,16 +56,8 @@ QString ScriptedClipboardPort::text() const
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-void ScriptedClipboardPort::connectAndClear()
-{
-    ++m_writes;
-    offer({});
-}
+void ScriptedClipboardPort::connectAndClear() { offer({}); }
 
-void ScriptedClipboardPort::setText(const QString &text)
-{
-    ++m_writes;
-    offerText(text);
-}
+void ScriptedClipboardPort::setText(const QString &text) { offerText(text); }
 
 } // namespace vellumo

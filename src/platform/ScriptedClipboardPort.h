@@ -27,8 +27,6 @@ public:
     // Requests for types, data or text since the last resetRequests().
     int requests() const { return m_requests; }
     void resetRequests() { m_requests = 0; }
-    // How often the program set text or emptied the clipboard.
-    int writes() const { return m_writes; }
 
     qint64 changeCount() const override { return m_changeCount; }
     QStringList availableTypes(const QStringList &types) const override;
@@ -44,7 +42,6 @@ private:
     Contents m_contents;
     qint64 m_changeCount = 0;
     mutable int m_requests = 0;
-    int m_writes = 0;
 };
 
 } // namespace vellumo

@@ -105,6 +105,18 @@ void X11ActivationPort::handBackFocus()
     if (!viewable)
         return;
 
+    focus(window);
+}
+
+void X11ActivationPort::activate(QWindow *window)
+{
+    if (!m_connection || !window || !window->handle() || !window->isVisible())
+        return;
+    focus(uint32_t(window->winId()));
+}
+
+void X11ActivationPort::focus(uint32_t window)
+{
     if (windowManagerActivates()) {
         xcb_client_message_event_t message;
         std::memset(&message, 0, sizeof message);
@@ -120,7 +132,7 @@ void X11ActivationPort::handBackFocus()
     } else {
         // The window may be gone between the two requests: the error is ours to drop.
         if (xcb_generic_error_t *error = xcb_request_check(
-                m_connection, xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window,
+                m_connection, xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_PARENT, window,
                                                           XCB_CURRENT_TIME)))
             std::free(error);
     }

@@ -18,12 +18,16 @@ public:
 
     void rememberFocus() override;
     void handBackFocus() override;
+    void activate(QWindow *window) override;
 
 private:
     uint32_t atom(const char *name) const;
     bool windowManagerActivates() const;
     uint32_t focusedWindow() const;
     bool isOurs(uint32_t window) const;
+    // Asks for the focus with the current time, which no earlier focus change
+    // outranks: from the window manager when there is one, else from the server.
+    void focus(uint32_t window);
 
     xcb_connection_t *m_connection = nullptr;
     uint32_t m_root = 0;

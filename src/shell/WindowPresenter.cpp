@@ -24,6 +24,22 @@ WindowPresenter::WindowPresenter(Defaults &defaults, ZoomAnimator &zoom, Activat
     , m_activation(activation)
     , m_outlets(std::move(outlets))
 {
+    // The grown window gets the focus as the program's own request, which the
+    // desktop honours even though another program had it.
+    connect(&m_zoom, &ZoomAnimator::finished, this, [this] {
+        if (std::exchange(m_focusWhenShown, false))
+            bringForward();
+    });
+}
+
+void WindowPresenter::bringForward()
+{
+    QWidget *window = m_outlets.window;
+    if (!window || !window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+    m_activation.activate(window->windowHandle());
 }
 
 QRect WindowPresenter::zoomRect(const QObject *sender)
@@ -83,11 +99,11 @@ void WindowPresenter::open(const QRect &zoomFrom)
                 list->setSelectionIndex(0);
     activateIgnoringOtherApps();
     if (animate()) {
+        m_focusWhenShown = true;
         m_zoom.zoomOn(window, zoomFrom);
     } else {
         window->show();
-        window->raise();
-        window->activateWindow();
+        bringForward();
         window->update();
     }
 }
@@ -114,6 +130,10 @@ void WindowPresenter::closeWindow(QObject *sender)
 void WindowPresenter::applicationWillResignActive()
 {
     if (m_defaults.boolean(QStringLiteral("prefsAutoHide")))
+        return;
+    // The desktop tells of a lost focus a moment late; when it comes while the
+    // window grows back, the program is on its way to the front, not away.
+    if (m_zoom.isGrowing())
         return;
     if (m_outlets.closeButton)
         m_outlets.closeButton->click();
@@ -160,11 +180,7 @@ void WindowPresenter::activateIgnoringOtherApps()
     for (const QPointer<QWidget> &w : putAway)
         if (w)
             w->show();
-    QWidget *window = m_outlets.window;
-    if (window && window->isVisible()) {
-        window->raise();
-        window->activateWindow();
-    }
+    bringForward();
 }
 
 void WindowPresenter::hideApplication()

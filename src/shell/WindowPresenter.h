@@ -64,6 +64,7 @@ public:
 
 private:
     void open(const QRect &zoomFrom);
+    void bringForward();
     void takeOff(const QRect &zoomInto);
     void clearSearchFields();
     void centre();
@@ -74,6 +75,7 @@ private:
     ActivationPort &m_activation;
     Outlets m_outlets;
     QList<QPointer<QWidget>> m_putAway;
+    bool m_focusWhenShown = false;
 };
 
 } // namespace vellumo

@@ -86,6 +86,7 @@ void WindowShell::present(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+    m_ports.activation.activate(window->windowHandle());
 }
 
 void WindowShell::openPrefs() { present(m_preferences->window()); }

@@ -39,6 +39,8 @@ public:
     // Brings a running animation to its end at once.
     void finish();
     bool isRunning() const;
+    // A window is on its way onto the screen.
+    bool isGrowing() const { return isRunning() && m_direction == Direction::On; }
 
 signals:
     void finished();

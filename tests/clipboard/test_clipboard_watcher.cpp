@@ -98,9 +98,10 @@ void TestClipboardWatcher::fillsTheNewClipping_data()
     QTest::newRow("75 units: the whole text") << a75 << a75;
     QTest::newRow("76 units: the first 75") << a75 + "b" << a75;
     QTest::newRow("several lines") << "one\ntwo\n" << "one\ntwo\n";
-    // Units, not characters: a pair split at the limit keeps its first half.
+    // Units, not characters; but a pair across the limit is not split.
     const QString face = QString::fromUtf16(u"\U0001F600");
-    QTest::newRow("surrogate pair at the limit") << QString(74, u'a') + face + "z" << QString(74, u'a') + face.at(0);
+    QTest::newRow("pair within the limit") << QString(73, u'a') + face + "z" << QString(73, u'a') + face;
+    QTest::newRow("pair across the limit") << QString(74, u'a') + face + "z" << QString(74, u'a');
 }
 
 void TestClipboardWatcher::fillsTheNewClipping()

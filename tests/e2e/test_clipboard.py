@@ -39,7 +39,8 @@ class ClipboardTestCase(VellumoTestCase):
 
     def other(self, args, wait_line=None):
         process = subprocess.Popen(args, env=self.session.env, stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.PIPE if wait_line else subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         self.others.append(process)
         if wait_line:
             line = process.stdout.readline().decode().strip()
@@ -78,7 +79,6 @@ class ClipboardHistoryTest(ClipboardTestCase):
         s.start()
         # The launch empties the clipboard: what it held is neither kept nor recorded.
         self.assertTrue(wait_for(lambda: self.clipboard() is None), self.clipboard())
-        welcome = 1
 
         for text in ("alpha", "alpha", "beta", "alpha"):
             self.copy(text)
@@ -86,7 +86,7 @@ class ClipboardHistoryTest(ClipboardTestCase):
         self.copy("after the secret")
 
         texts = self.recorded()
-        self.assertEqual(texts[welcome:], ["alpha", "beta", "alpha", "after the secret"])
+        self.assertEqual(texts[1:], ["alpha", "beta", "alpha", "after the secret"])  # after the welcome clipping
         with open(s.data_file, "rb") as f:
             data = f.read()
         for secret in ("hunter2-never-stored", "copied before the launch"):
@@ -102,10 +102,11 @@ class _XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
-def selected_row(window, width, height, column=6):
-    """The window-relative y of the middle of the highlighted (selected) row in
-    the first list of the window, found in its pixels (Xlib's XGetImage), or None.
-    Column is a few pixels into the list, left of any text."""
+def selected_row(window, width, height):
+    """The window-relative y of the middle of the first highlighted (selected)
+    row in the window, read from its pixels with Xlib's XGetImage; None when
+    there is none. A line counts as highlighted when half of its left half or
+    more is the selection's blue, whatever text is drawn on it."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -121,9 +122,9 @@ def selected_row(window, width, height, column=6):
         img = image.contents
         rows = []
         for y in range(height):
-            at = y * img.bytes_per_line + (column + 12) * 4
-            blue, red = img.data[at], img.data[at + 2]
-            if blue > red + 60:  # the selection's highlight, not grey or white
+            line = ctypes.string_at(ctypes.addressof(img.data.contents) + y * img.bytes_per_line, width * 2)
+            blue = sum(1 for x in range(0, len(line), 4) if line[x] > line[x + 2] + 60)
+            if blue > width // 4:
                 rows.append(y)
             elif rows:
                 break

@@ -109,7 +109,9 @@ class VellumoSession:
         return self
 
     def window_ids(self, visible=True):
-        args = ["xdotool", "search"]
+        # --all: xdotool joins its conditions with "or" otherwise, and any window
+        # of the process (the zoom picture, the preferences) would pass.
+        args = ["xdotool", "search", "--all"]
         if visible:
             args.append("--onlyvisible")
         args += ["--pid", str(self.process.pid), "--name", "^Vellumo$"]

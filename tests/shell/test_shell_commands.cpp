@@ -343,7 +343,8 @@ void TestShellCommands::hotKeyThroughTheShellTogglesTheWindow()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.hotKeys.press({9, 768});
     QTRY_VERIFY(!f.window.isVisible());
-    QCOMPARE(f.activation.calls(), (QStringList{QStringLiteral("remember"), QStringLiteral("handBack")}));
+    QCOMPARE(f.activation.calls(),
+             (QStringList{QStringLiteral("remember"), QStringLiteral("activate"), QStringLiteral("handBack")}));
 }
 
 void TestShellCommands::singleInstanceHandsOver()

@@ -61,7 +61,8 @@ void TestWindow::toggleHidesOpensAndBringsForward()
     f->toggleButton->click();
     QVERIFY(f->window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&f->window));
-    QCOMPARE(f->activation.calls(), QStringList{QStringLiteral("remember")});
+    const QStringList broughtForward{QStringLiteral("remember"), QStringLiteral("activate")};
+    QCOMPARE(f->activation.calls(), broughtForward);
     QVERIFY(f->window.windowFlags() & Qt::WindowStaysOnTopHint);
 
     // Shown behind another window: brought forward, with nothing else changed.
@@ -79,7 +80,7 @@ void TestWindow::toggleHidesOpensAndBringsForward()
     QCOMPARE(f->defaults.integer(QStringLiteral("selectedTabIndex")), 2);
     QCOMPARE(f->lists[1]->selectionIndexes().indexes().first(), 1);
     QCOMPARE(f->searchFields[2]->text(), QStringLiteral("kept"));
-    QCOMPARE(f->activation.calls(), QStringList{QStringLiteral("remember")});
+    QCOMPARE(f->activation.calls(), broughtForward);
 
     // Shown in front: hidden, the search fields emptied, the program's other
     // windows put away and the focus handed back.
@@ -191,6 +192,15 @@ void TestWindow::losingFocusClosesUnlessKeptOpen()
     QCOMPARE(f->searchFields[0]->text(), QString());
     // Closing does not hide the program: the focus is not handed anywhere.
     QVERIFY(!f->activation.calls().contains(QStringLiteral("handBack")));
+
+    // Told late, after the window was asked to open again and while it grows:
+    // the opening wins.
+    f->defaults.set(QStringLiteral("prefsDisableAnimation"), false);
+    f->toggleButton->click();
+    QVERIFY(f->zoom.isRunning());
+    f->presenter->applicationWillResignActive();
+    QCOMPARE(closes, 1);
+    QTRY_VERIFY(f->window.isVisible());
 }
 
 void TestWindow::zoomShowsTheWindowWholeAtTheEnd()
@@ -209,6 +219,8 @@ void TestWindow::zoomShowsTheWindowWholeAtTheEnd()
     QVERIFY(!f->zoom.isRunning());
     QVERIFY(!picture->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&f->window));
+    // Asked for as the program's own wish once it is there, not before.
+    QCOMPARE(f->activation.calls(), (QStringList{QStringLiteral("remember"), QStringLiteral("activate")}));
 
     // Hiding takes the real window off at once, then the picture shrinks.
     f->toggleButton->click();
