@@ -38,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray binary = PropertyList::write(list.value, PropertyList::Format::Binary, &error);
         if (!binary.isEmpty())
             mustMatch(list.value, PropertyList::read(binary), "property list");
+        // The XML form drops what XML cannot carry (sub-second times, some
+        // control characters), so it is only required to write and read cleanly.
+        const QByteArray xml = PropertyList::write(list.value, PropertyList::Format::Xml, &error);
+        if (!xml.isEmpty() && !PropertyList::read(xml).ok()) {
+            std::fprintf(stderr, "our XML could not be read back\n");
+            std::abort();
+        }
     }
 
     const ReadResult archive = KeyedUnarchiver::unarchive(bytes);

@@ -28,6 +28,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <climits>
+#include <limits>
+
 namespace vellumo {
 
 namespace {
@@ -211,27 +214,51 @@ void MainInterface::bindSearchFields()
 void MainInterface::bindDetailViews()
 {
     auto &d = *m_delegate;
-    const auto show = [](QPlainTextEdit *view, ListController *controller) {
-        return [view, controller] {
-            const QString body = controller->selectedObject().valueForKeyPath(QStringLiteral("properties.body")).toText();
-            if (view->toPlainText() == body)
+    // What a view shows now, so that a rearrangement that keeps the same entry
+    // selected costs nothing.
+    struct Shown {
+        ObjectRef record;
+        QString body;
+    };
+    const auto show = [](QPlainTextEdit *view, ListController *controller, qsizetype previewLength,
+                         std::shared_ptr<Shown> shown) {
+        return [view, controller, previewLength, shown] {
+            const Value selected = controller->selectedObject();
+            const QString body = selected.valueForKeyPath(QStringLiteral("properties.body")).toText();
+            if (shown->record == selected.object() && shown->body == body && !shown->body.isNull())
                 return;
+            *shown = {selected.object(), body};
             const QSignalBlocker blocker(view);
-            view->setPlainText(body);
+            if (body.size() > previewLength)
+                view->setPlainText(body.left(previewLength)
+                                   + tr("\n\n[%n more characters, pasted back with the rest]", nullptr,
+                                        int(std::min<qsizetype>(body.size() - previewLength, INT_MAX))));
+            else
+                view->setPlainText(body);
         };
     };
-    for (auto [view, controller] : {std::pair{d.clippingTextView, d.clippingsController}, std::pair{d.archiveTextView, d.itemsController}}) {
-        const auto update = show(view, controller);
-        connect(controller, &ListController::selectionChanged, view, update);
-        connect(controller, &ListController::arrangementChanged, view, update);
-    }
+    // A clipping is only read here, and laying out megabytes of one copied line
+    // would hold the window for many seconds: its view shows the beginning. A
+    // snippet is edited in its view, so it is always shown whole.
+    constexpr qsizetype clippingPreviewLength = 20000;
+    const auto shownSnippet = std::make_shared<Shown>();
+    const auto showClipping =
+        show(d.clippingTextView, d.clippingsController, clippingPreviewLength, std::make_shared<Shown>());
+    const auto showSnippet = show(d.archiveTextView, d.itemsController, std::numeric_limits<qsizetype>::max(), shownSnippet);
+    connect(d.clippingsController, &ListController::selectionChanged, d.clippingTextView, showClipping);
+    connect(d.clippingsController, &ListController::arrangementChanged, d.clippingTextView, showClipping);
+    connect(d.itemsController, &ListController::selectionChanged, d.archiveTextView, showSnippet);
+    connect(d.itemsController, &ListController::arrangementChanged, d.archiveTextView, showSnippet);
+
     d.archiveTextView->setEnabled(false);
     connect(d.itemsController, &ListController::selectionChanged, d.archiveTextView,
             [&d] { d.archiveTextView->setEnabled(!d.itemsController->selectedObject().isNone()); });
-    connect(d.archiveTextView, &QPlainTextEdit::textChanged, this, [&d] {
+    connect(d.archiveTextView, &QPlainTextEdit::textChanged, this, [&d, shownSnippet] {
         const Value snippet = d.itemsController->selectedObject();
-        if (const DictionaryRef properties = snippet.valueForKeyPath(QStringLiteral("properties")).dictionary())
-            properties->set(QStringLiteral("body"), d.archiveTextView->toPlainText());
+        if (const DictionaryRef properties = snippet.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
+            shownSnippet->body = d.archiveTextView->toPlainText();
+            properties->set(QStringLiteral("body"), shownSnippet->body);
+        }
     });
 }
 

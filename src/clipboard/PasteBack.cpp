@@ -48,7 +48,8 @@ QList<KeyEvent> PasteBack::commandV()
             {commandKeyCode, QChar(), false}};
 }
 
-// The clippings tab sends its detail view; every other tab the snippets view.
+// The clippings tab sends the selected clipping, which its read-only view shows
+// (in part, when it is long); every other tab sends the snippets view.
 QString PasteBack::shownText() const
 {
     const bool clippingsTab = m_defaults.integer(QStringLiteral("selectedTabIndex")) == 0;
@@ -56,16 +57,16 @@ QString PasteBack::shownText() const
     ListController *list = clippingsTab ? m_connections.clippingsController : m_connections.itemsController;
     if (!view)
         return QStringLiteral("");
+    const Value body = list ? list->selectedObject().valueForKeyPath(QStringLiteral("properties.body")) : Value();
+    if (clippingsTab && view->isReadOnly())
+        return body.isText() ? body.text() : view->toPlainText();
     const QString shown = view->toPlainText();
     // The view cannot give back non-breaking spaces or "\r\n" as it was given
     // them. While it shows the selected entry unedited, the entry's own text is
     // what the user sees, character for character; sending the view's version
     // would paste something else and make the watcher record it as new.
-    if (list) {
-        const Value body = list->selectedObject().valueForKeyPath(QStringLiteral("properties.body"));
-        if (body.isText() && body.text() != shown && asShownBy(body.text()) == shown)
-            return body.text();
-    }
+    if (body.isText() && body.text() != shown && asShownBy(body.text()) == shown)
+        return body.text();
     return shown;
 }
 

@@ -291,11 +291,16 @@ public:
             return true;
         }
         case Kind::Data:
-            *out = Value(r.data(o));
-            return true;
         case Kind::AsciiString:
         case Kind::Utf16String:
-            *out = Value(r.string(o));
+            // Read once however often referenced: a thousand references to one
+            // large text must not become a thousand copies.
+            if (auto it = shared.constFind(index); it != shared.constEnd()) {
+                *out = it.value();
+                return true;
+            }
+            *out = o.kind == Kind::Data ? Value(r.data(o)) : Value(r.string(o));
+            shared.insert(index, *out);
             return true;
         case Kind::Uid:
             return fail(&error, "UID outside a keyed archive");

@@ -42,24 +42,33 @@ struct KeyedArchiver::Private {
     QString error;
     KeyedArchiver *owner = nullptr;
 
-    Ref kClass, kKeys, kObjects, kTime, kName, kPng, kRangeCount, kLocation, kLength, kRangeData;
+    // The layout's keys, each written once and only when an archive needs it.
+    static constexpr Ref noKey = 0xFFFFFFFFu;
+    Ref keyRefs[10];
+    Ref key(int slot, const char *text)
+    {
+        if (keyRefs[slot] == noKey)
+            keyRefs[slot] = w.addKey(QLatin1StringView(text));
+        return keyRefs[slot];
+    }
+    Ref kClass() { return key(0, "$class"); }
+    Ref kKeys() { return key(1, "NS.keys"); }
+    Ref kObjects() { return key(2, "NS.objects"); }
+    Ref kTime() { return key(3, "NS.time"); }
+    Ref kName() { return key(4, "NSName"); }
+    Ref kPng() { return key(5, "NSPNGData"); }
+    Ref kRangeCount() { return key(6, "NSRangeCount"); }
+    Ref kLocation() { return key(7, "NSLocation"); }
+    Ref kLength() { return key(8, "NSLength"); }
+    Ref kRangeData() { return key(9, "NSRangeData"); }
     quint64 dateClass = 0, arrayClass = 0, dictionaryClass = 0, imageClass = 0;
 
     explicit Private(BinaryPropertyListWriter::Sink sink = {}) : w(std::move(sink))
     {
         objects.reserve(4096);
         scratch.reserve(1024);
+        std::fill(std::begin(keyRefs), std::end(keyRefs), noKey);
         objects.push_back(w.addString(u"$null"));
-        kClass = w.addKey(QLatin1StringView("$class"));
-        kKeys = w.addKey(QLatin1StringView("NS.keys"));
-        kObjects = w.addKey(QLatin1StringView("NS.objects"));
-        kTime = w.addKey(QLatin1StringView("NS.time"));
-        kName = w.addKey(QLatin1StringView("NSName"));
-        kPng = w.addKey(QLatin1StringView("NSPNGData"));
-        kRangeCount = w.addKey(QLatin1StringView("NSRangeCount"));
-        kLocation = w.addKey(QLatin1StringView("NSLocation"));
-        kLength = w.addKey(QLatin1StringView("NSLength"));
-        kRangeData = w.addKey(QLatin1StringView("NSRangeData"));
     }
 
     quint64 newUid(Ref ref = 0)
@@ -106,7 +115,7 @@ struct KeyedArchiver::Private {
         const size_t n = std::min<size_t>(keys.size(), 7);
         std::copy_n(keys.begin(), n, k);
         std::copy_n(values.begin(), n, v);
-        k[n] = kClass;
+        k[n] = kClass();
         v[n] = w.addUid(cls);
         return w.addDictionary(std::span<const Ref>(k, n + 1), std::span<const Ref>(v, n + 1));
     }
@@ -157,7 +166,7 @@ struct KeyedArchiver::Private {
                 return fail(QStringLiteral("nesting too deep")), 0;
             const quint64 uid = newUid();
             const Ref time = w.addReal(ReferenceDate::secondsFromDate(value.date()));
-            objects[uid] = objectDictionary({kTime}, {time}, knownClass(dateClass, "NSDate", {}));
+            objects[uid] = objectDictionary({kTime()}, {time}, knownClass(dateClass, "NSDate", {}));
             return uid;
         }
         default:
@@ -200,8 +209,8 @@ struct KeyedArchiver::Private {
             const PictureRef picture = value.picture();
             const quint64 cls = knownClass(imageClass, "NSImage", {});
             if (picture->isNamed())
-                return objectDictionary({kName}, {w.addUid(encodeText(picture->name()))}, cls);
-            return objectDictionary({kPng}, {w.addData(picture->png())}, cls);
+                return objectDictionary({kName()}, {w.addUid(encodeText(picture->name()))}, cls);
+            return objectDictionary({kPng()}, {w.addData(picture->png())}, cls);
         }
         case Value::Type::Array: {
             const ArrayRef array = value.array();
@@ -212,7 +221,7 @@ struct KeyedArchiver::Private {
             }
             const Ref list = w.addUidArray(scratch.data() + base, qsizetype(scratch.size() - base));
             scratch.resize(base);
-            return objectDictionary({kObjects}, {list}, knownClass(arrayClass, "NSMutableArray", {"NSArray"}));
+            return objectDictionary({kObjects()}, {list}, knownClass(arrayClass, "NSMutableArray", {"NSArray"}));
         }
         case Value::Type::Dictionary: {
             const DictionaryRef dict = value.dictionary();
@@ -229,7 +238,7 @@ struct KeyedArchiver::Private {
             const Ref keyList = w.addUidArray(scratch.data() + base, n, 2);
             const Ref valueList = w.addUidArray(scratch.data() + base + 1, n, 2);
             scratch.resize(base);
-            return objectDictionary({kKeys, kObjects}, {keyList, valueList},
+            return objectDictionary({kKeys(), kObjects()}, {keyList, valueList},
                                     knownClass(dictionaryClass, "NSMutableDictionary", {"NSDictionary"}));
         }
         case Value::Type::Object:
@@ -274,17 +283,17 @@ Ref KeyedArchiver::Private::encodeObject(const ObjectRef &object)
         const quint64 cls = classUid(set->className(), {});
         const Ref count = w.addInteger(ranges.size());
         if (ranges.size() == 1)
-            return objectDictionary({kRangeCount, kLocation, kLength},
+            return objectDictionary({kRangeCount(), kLocation(), kLength()},
                                     {count, w.addInteger(ranges.first().first), w.addInteger(ranges.first().second)},
                                     cls);
         if (ranges.isEmpty())
-            return objectDictionary({kRangeCount}, {count}, cls);
+            return objectDictionary({kRangeCount()}, {count}, cls);
         QByteArray packed;
         for (const auto &[location, length] : ranges) {
             appendVarint(packed, quint64(location));
             appendVarint(packed, quint64(length));
         }
-        return objectDictionary({kRangeCount, kRangeData}, {count, w.addData(packed)}, cls);
+        return objectDictionary({kRangeCount(), kRangeData()}, {count, w.addData(packed)}, cls);
     }
     // The record's encode() calls land in this frame; nested records use the next.
     if (frames.size() <= frameDepth)
@@ -295,7 +304,7 @@ Ref KeyedArchiver::Private::encodeObject(const ObjectRef &object)
     archivable->encodeWithCoder(*owner);
     --frameDepth;
     Frame &frame = frames[mine];
-    frame.keys.push_back(kClass);
+    frame.keys.push_back(kClass());
     frame.values.push_back(w.addUid(classUid(archivable->className(), {})));
     return w.addDictionary(frame.keys, frame.values);
 }

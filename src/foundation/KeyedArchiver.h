@@ -68,6 +68,9 @@ public:
     // For factories: the value stored under key in the object being decoded;
     // none when absent or "$null". A failure inside marks the whole read failed.
     Value decode(const QString &key) const;
+    // The same as decode(key).deepCopy(): a value nobody else holds. Cheaper,
+    // since a dictionary read for this object alone is handed over as it is.
+    Value decodeCopy(const QString &key) const;
     bool contains(const QString &key) const;
 
     ~KeyedUnarchiver();

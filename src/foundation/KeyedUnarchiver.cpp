@@ -87,8 +87,11 @@ struct KeyedUnarchiver::Private {
     // Per UID: 0 not yet read, inProgress while being read, else 1 + index into values.
     static constexpr quint32 inProgress = 0xFFFFFFFFu;
     std::vector<quint32> uidState;
+    std::vector<bool> taken; // handed over by fieldCopy; see there
     std::vector<Value> values;
-    QHash<quint64, ClassEntry> classes;
+    // Class descriptions met so far, and per UID 1 + its entry there (0: none yet).
+    std::vector<ClassEntry> classes;
+    std::vector<quint32> classOfUid;
     std::vector<PlistObject> scopes; // the record dictionaries being decoded, innermost last
     std::vector<quint64> scratch;    // UIDs of the containers being decoded, innermost last
     int depth = 0;
@@ -111,7 +114,27 @@ struct KeyedUnarchiver::Private {
     std::vector<qint32> keyIds;
     QHash<QString, qint32> interned;
 
+    // Keys are mostly the same few string objects (literals of this file and of
+    // the record classes), so a small cache by address spares hashing them.
+    struct RecentKey {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        qint32 id = 0;
+    };
+    RecentKey recentKeys[16];
+
     qint32 intern(const QString &key)
+    {
+        RecentKey &slot = recentKeys[(quintptr(key.constData()) >> 4) & 15];
+        if (slot.data == key.constData() && slot.size == key.size() && key.capacity() == 0)
+            return slot.id;
+        const qint32 id = internSlow(key);
+        if (key.capacity() == 0) // literals: their text never changes or goes away
+            slot = {key.constData(), key.size(), id};
+        return id;
+    }
+
+    qint32 internSlow(const QString &key)
     {
         auto it = interned.constFind(key);
         if (it != interned.constEnd())
@@ -199,6 +222,8 @@ struct KeyedUnarchiver::Private {
         }
     }
 
+    // The entry stays valid only until the next class is met; callers copy what
+    // they need before decoding anything else.
     const ClassEntry *classOf(const PlistObject &dict)
     {
         quint64 index = 0;
@@ -209,8 +234,8 @@ struct KeyedUnarchiver::Private {
             return nullptr;
         if (ref.kind != Kind::Uid)
             return fail("class reference is not a UID"), nullptr;
-        if (auto it = classes.constFind(ref.uid); it != classes.constEnd())
-            return &it.value();
+        if (ref.uid < objects.count && classOfUid[size_t(ref.uid)] != 0)
+            return &classes[classOfUid[size_t(ref.uid)] - 1];
         quint64 descIndex = 0;
         PlistObject desc, nameObject;
         if (ref.uid >= objects.count)
@@ -230,7 +255,9 @@ struct KeyedUnarchiver::Private {
             entry.kind = ClassKind::Registered;
             entry.factory = it.value();
         }
-        return &classes.insert(ref.uid, entry).value();
+        classes.push_back(std::move(entry));
+        classOfUid[size_t(ref.uid)] = quint32(classes.size());
+        return &classes.back();
     }
 
     // NS.keys / NS.objects: an inline array of UIDs, appended to the scratch stack.
@@ -264,8 +291,15 @@ struct KeyedUnarchiver::Private {
         quint32 &state = uidState[size_t(uid)];
         if (state == inProgress)
             return fail("an object contains itself"), Value();
-        if (state != 0)
+        if (state != 0) {
+            if (taken[size_t(uid)]) {
+                // Its first reader took it as a copy of its own; everybody after
+                // shares a copy as it was read.
+                taken[size_t(uid)] = false;
+                values[state - 1] = values[state - 1].deepCopy();
+            }
             return values[state - 1];
+        }
 
         quint64 index = 0;
         PlistObject o;
@@ -287,9 +321,46 @@ struct KeyedUnarchiver::Private {
         }
         if (!error.isEmpty())
             return {};
-        values.push_back(std::move(v));
-        uidState[size_t(uid)] = quint32(values.size());
-        return values.back();
+        // Shared kinds must come back as the same object; texts (keys) and data
+        // are kept so that a thousand references to one big value cost nothing.
+        // Numbers and dates are simply read again if reached again.
+        switch (v.type()) {
+        case Value::Type::Text:
+        case Value::Type::Data:
+        case Value::Type::Picture:
+        case Value::Type::Array:
+        case Value::Type::Dictionary:
+        case Value::Type::Object:
+            values.push_back(std::move(v));
+            uidState[size_t(uid)] = quint32(values.size());
+            return values.back();
+        default:
+            uidState[size_t(uid)] = 0;
+            return v;
+        }
+    }
+
+    // A field as a copy nobody else holds. A dictionary of plain values is
+    // handed over as read, marked so that a later reader gets a copy instead:
+    // the same outcome as copying it now, without the copy in the usual case.
+    Value fieldCopy(const PlistObject &dict, const QString &key)
+    {
+        quint64 index = 0;
+        PlistObject o;
+        if (!find(dict, key, &index) || !error.isEmpty() || !objectAt(index, &o))
+            return {};
+        if (o.kind != Kind::Uid)
+            return field(dict, key).deepCopy();
+        const bool firstReach = o.uid < objects.count && uidState[size_t(o.uid)] == 0;
+        const Value v = decodeUid(o.uid);
+        const DictionaryRef d = v.dictionary();
+        if (!firstReach || !d || taken[size_t(o.uid)])
+            return v.deepCopy();
+        for (const Value &item : d->values())
+            if (item.isArray() || item.isDictionary())
+                return v.deepCopy();
+        taken[size_t(o.uid)] = true;
+        return v;
     }
 
     Value decodeObject(const PlistObject &dict)
@@ -449,6 +520,14 @@ Value KeyedUnarchiver::decode(const QString &key) const
     return d->field(scope, key);
 }
 
+Value KeyedUnarchiver::decodeCopy(const QString &key) const
+{
+    if (d->scopes.empty())
+        return {};
+    const PlistObject scope = d->scopes.back();
+    return d->fieldCopy(scope, key);
+}
+
 bool KeyedUnarchiver::contains(const QString &key) const
 {
     if (d->scopes.empty())
@@ -487,6 +566,8 @@ ReadResult KeyedUnarchiver::unarchive(const QByteArray &bytes)
 
     d.objects = objects;
     d.uidState.assign(size_t(objects.count), 0);
+    d.taken.assign(size_t(objects.count), false);
+    d.classOfUid.assign(size_t(objects.count), 0);
     d.values.reserve(std::min<size_t>(size_t(objects.count), size_t(1) << 20));
     ReadResult result;
     result.value = d.decodeUid(root.uid);

@@ -4,12 +4,29 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace vellumo {
 
 namespace {
+
+// XML 1.0 cannot carry most control characters at all, not even as references;
+// they become U+FFFD so that the file stays readable. Everything else is kept.
+QByteArray xmlSafeUtf8(const QString &text)
+{
+    auto unsafe = [](char16_t c) {
+        return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+    };
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return unsafe(c.unicode()); }))
+        return text.toUtf8();
+    QString safe = text;
+    for (QChar &c : safe)
+        if (unsafe(c.unicode()))
+            c = QChar(0xFFFD);
+    return safe.toUtf8();
+}
 
 plist_t buildNode(const Value &value, int depth, int maxDepth, QString *error)
 {
@@ -22,7 +39,7 @@ plist_t buildNode(const Value &value, int depth, int maxDepth, QString *error)
         return fail(QStringLiteral("nesting too deep"));
     switch (value.type()) {
     case Value::Type::Text:
-        return plist_new_string(value.text().toUtf8().constData());
+        return plist_new_string(xmlSafeUtf8(value.text()).constData());
     case Value::Type::Integer:
         // libplist keeps integers unsigned; its writer prints the two's complement back as negative.
         return plist_new_uint(quint64(value.toInteger()));
@@ -69,7 +86,7 @@ plist_t buildNode(const Value &value, int depth, int maxDepth, QString *error)
                 plist_free(node);
                 return nullptr;
             }
-            plist_dict_set_item(node, key.toUtf8().constData(), child);
+            plist_dict_set_item(node, xmlSafeUtf8(key).constData(), child);
         }
         return node;
     }

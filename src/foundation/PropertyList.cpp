@@ -138,6 +138,10 @@ QByteArray PropertyList::write(const Value &value, Format format, QString *error
     plist_free(node);
     QByteArray result(xml, xml ? qsizetype(length) : 0);
     plist_to_xml_free(xml);
+    // libplist leaves carriage returns in texts as they are, and XML readers turn
+    // them into line feeds; as references they survive. Its own layout uses only
+    // line feeds, so every carriage return here belongs to a text.
+    result.replace("\r", "&#13;");
     if (result.isEmpty())
         setError(error, QStringLiteral("the XML writer failed"));
     return result;

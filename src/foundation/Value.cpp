@@ -369,7 +369,11 @@ qsizetype DictionaryObject::indexOf(const QString &key) const
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         const QString &k = m_keys.at(i);
         // Keys read from one archive share their text, so identity settles most lookups.
-        if (k.size() == n && (k.constData() == data || std::memcmp(k.constData(), data, size_t(n) * sizeof(QChar)) == 0))
+        if (k.size() != n)
+            continue;
+        const QChar *other = k.constData();
+        if (other == data || (n > 0 && other[0] == data[0] && std::memcmp(other, data, size_t(n) * sizeof(QChar)) == 0)
+            || n == 0)
             return i;
     }
     return -1;

@@ -19,7 +19,8 @@ Email::Email()
 Email::Email(const KeyedUnarchiver &coder)
 {
     // Only what was stored: a missing key leaves its field absent.
-    setProperties(coder.decode(QStringLiteral("properties")).dictionary());
+    // setProperties would store a copy; decodeCopy gives the record one of its own directly.
+    m_properties = coder.decodeCopy(QStringLiteral("properties")).dictionary();
     setTags(coder.decode(QStringLiteral("tags")).array());
 }
 

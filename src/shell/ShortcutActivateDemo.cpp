@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 
+#include <optional>
+
 namespace vellumo {
 
 namespace {
@@ -35,11 +37,23 @@ void ShortcutActivateDemo::adopt(HotKey *hotKey)
 
 KeyCombo ShortcutActivateDemo::keyComboFromUserDefaults(const QString &baseName) const
 {
-    const Value code = m_defaults.object(baseName + QStringLiteral("KeyCode"));
-    if (code.isNone())
+    // A settings file edited by hand may hold anything under these keys; only a
+    // number (or a text that is one) in range counts, or a list read as 0 would
+    // grab the plain "A" key for the whole desktop.
+    const auto number = [](const Value &value, qint64 lowest, qint64 highest) -> std::optional<qint64> {
+        bool ok = value.isNumber();
+        if (value.isText())
+            value.text().trimmed().toLongLong(&ok);
+        const qint64 n = value.toInteger();
+        if (!ok || n < lowest || n > highest)
+            return std::nullopt;
+        return n;
+    };
+    const auto code = number(m_defaults.object(baseName + QStringLiteral("KeyCode")), -1, 0xFFFF);
+    if (!code)
         return {};
-    const Value mask = m_defaults.object(baseName + QStringLiteral("Modifiers"));
-    return {int(code.toInteger()), mask.isNone() ? 0u : quint32(mask.toInteger())};
+    const auto mask = number(m_defaults.object(baseName + QStringLiteral("Modifiers")), 0, 0xFFFFFFFF);
+    return {int(*code), quint32(mask.value_or(0))};
 }
 
 void ShortcutActivateDemo::saveKeyCombo(KeyCombo combo, const QString &baseName)

@@ -186,7 +186,8 @@ void WindowPresenter::activateIgnoringOtherApps()
 void WindowPresenter::hideApplication()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || qobject_cast<ZoomSnapshot *>(w))
+        // The tray icon of an X11 system tray is a window of ours that belongs to the panel.
+        if (!w->isVisible() || qobject_cast<ZoomSnapshot *>(w) || w->inherits("QSystemTrayIconSys"))
             continue;
         // The main window comes back through its toggle, not with the others.
         if (w == m_outlets.window) {

@@ -2,6 +2,7 @@
 
 #include "ZoomSnapshot.h"
 
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -9,6 +10,10 @@
 namespace vellumo {
 
 namespace {
+
+// The end comes from a precise timer a little before the deadline, not from the
+// animation's own ticks, which come a frame apart and late under load.
+constexpr qint64 marginMs = 8;
 
 // Without a control to start from, the picture grows from the window's middle.
 QRect orDefault(const QRect &rect, const QRect &frame)
@@ -32,6 +37,9 @@ QPixmap pictureOf(QWidget *window)
 ZoomAnimator::ZoomAnimator(QObject *parent)
     : QObject(parent)
 {
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, &ZoomAnimator::finish);
 }
 
 ZoomAnimator::~ZoomAnimator()
@@ -44,6 +52,8 @@ bool ZoomAnimator::isRunning() const { return m_animation != nullptr; }
 
 void ZoomAnimator::zoomOn(QWidget *window, const QRect &from)
 {
+    QElapsedTimer clock;
+    clock.start();
     finish();
     if (!window || window->isVisible())
         return;
@@ -54,11 +64,13 @@ void ZoomAnimator::zoomOn(QWidget *window, const QRect &from)
         complete();
         return;
     }
-    start(Direction::On, window, orDefault(from, frame), frame);
+    start(Direction::On, window, orDefault(from, frame), frame, clock.elapsed());
 }
 
 void ZoomAnimator::zoomOff(QWidget *window, const QRect &into)
 {
+    QElapsedTimer clock;
+    clock.start();
     finish();
     if (!window || !window->isVisible())
         return;
@@ -68,11 +80,13 @@ void ZoomAnimator::zoomOff(QWidget *window, const QRect &into)
         emit finished();
         return;
     }
-    start(Direction::Off, window, frame, orDefault(into, frame));
+    start(Direction::Off, window, frame, orDefault(into, frame), clock.elapsed());
 }
 
-void ZoomAnimator::start(Direction direction, QWidget *window, const QRect &from, const QRect &to)
+void ZoomAnimator::start(Direction direction, QWidget *window, const QRect &from, const QRect &to, qint64 spentMs)
 {
+    QElapsedTimer clock;
+    clock.start();
     m_window = window;
     m_direction = direction;
     if (!m_snapshot)
@@ -85,13 +99,18 @@ void ZoomAnimator::start(Direction direction, QWidget *window, const QRect &from
     m_snapshot->show();
 
     m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(m_duration);
+    // Taking the picture counts against the duration.
+    // So does showing the real window at the end, as long as it took last time.
+    const qint64 atEnd = direction == Direction::On ? m_showCostMs : 0;
+    const int remaining = int(qMax<qint64>(1, m_duration - spentMs - clock.elapsed() - marginMs - atEnd));
+    m_animation->setDuration(remaining);
     m_animation->setStartValue(from);
     m_animation->setEndValue(to);
     m_animation->setEasingCurve(direction == Direction::On ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, m_snapshot,
             [this](const QVariant &value) { m_snapshot->setGeometry(value.toRect()); });
     connect(m_animation, &QVariantAnimation::finished, this, &ZoomAnimator::complete);
+    m_deadline.start(remaining);
     m_animation->start();
 }
 
@@ -103,6 +122,7 @@ void ZoomAnimator::finish()
 
 void ZoomAnimator::complete()
 {
+    m_deadline.stop();
     if (m_animation) {
         QVariantAnimation *animation = m_animation;
         m_animation = nullptr;
@@ -112,10 +132,13 @@ void ZoomAnimator::complete()
     }
     // The window appears before its picture goes, so nothing flickers between.
     if (m_direction == Direction::On && m_window) {
+        QElapsedTimer clock;
+        clock.start();
         QWidget *window = m_window;
         window->show();
         window->raise();
         window->activateWindow();
+        m_showCostMs = qMin<qint64>(clock.elapsed(), m_duration / 2);
     }
     if (m_snapshot)
         m_snapshot->hide();

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 class QVariantAnimation;
 class QWidget;
@@ -20,6 +21,7 @@ class ZoomSnapshot;
 class ZoomAnimator final : public QObject {
     Q_OBJECT
 public:
+    // From the request to the window's final state, picture taking included.
     static constexpr int defaultDurationMs = 160;
 
     explicit ZoomAnimator(QObject *parent = nullptr);
@@ -47,11 +49,14 @@ signals:
 
 private:
     enum class Direction { On, Off };
-    void start(Direction direction, QWidget *window, const QRect &from, const QRect &to);
+    void start(Direction direction, QWidget *window, const QRect &from, const QRect &to, qint64 spentMs);
     void complete();
 
     int m_duration = defaultDurationMs;
     QVariantAnimation *m_animation = nullptr;
+    QTimer m_deadline;
+    // How long showing the real window took the last time.
+    qint64 m_showCostMs = 10;
     ZoomSnapshot *m_snapshot = nullptr;
     QPointer<QWidget> m_window;
     Direction m_direction = Direction::On;

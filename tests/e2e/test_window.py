@@ -116,7 +116,7 @@ class HotKeyFromAnotherProgramTest(WindowTestCase):
 
     def test_behind_another_window_it_comes_forward_unchanged(self):
         self.start(prefsAutoHide=True, **HOT_KEY)
-        xdotool("key", "--window", self.main, "ctrl+2")  # the snippets tab
+        xdotool("key", "ctrl+2")  # the snippets tab, typed into the focused window
         self.assertEqual(self.setting("selectedTabIndex"), 1)
 
         other = self.other_program()
@@ -144,7 +144,7 @@ class FocusTest(WindowTestCase):
 
     def test_escape_closes_the_window(self):
         self.start()
-        xdotool("key", "--window", self.main, "Escape")
+        xdotool("key", "Escape")
         self.assertTrue(wait_for(lambda: not self.shown()), "Escape did not close the window")
         # Closing is not hiding the program: it goes on running and opens again.
         subprocess.run([os.environ.get("VELLUMO_BINARY", "build/vellumo"), "--toggle"], env=self.session.env,

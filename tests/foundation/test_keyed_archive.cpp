@@ -293,6 +293,19 @@ private slots:
         QVERIFY(r.value.isNone());
     }
 
+    void sharedDataIsReadOnce()
+    {
+        RawArchive a;
+        const quint64 blob = a.add(a.w.addData(QByteArray(1 << 20, 'x')));
+        const quint64 cls = a.cls("NSArray");
+        std::vector<Ref> refs(20000, a.w.addUid(blob));
+        const quint64 list = a.add(a.dict({{"NS.objects", a.w.addArray(refs)}, {"$class", a.w.addUid(cls)}}));
+        const ReadResult r = KeyedUnarchiver::unarchive(a.finishWithRoot(list));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.value.array()->size(), 20000);
+        QVERIFY(r.value.array()->at(0).data().constData() == r.value.array()->at(19999).data().constData());
+    }
+
     void nestingAtTheLimitIsFine()
     {
         Value v = Value(1);

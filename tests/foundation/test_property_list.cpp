@@ -51,7 +51,7 @@ Value sample(bool wholeSeconds)
 {
     auto nested = DictionaryObject::make({{"zeta", 1}, {"alpha", ArrayObject::make({Value("x"), Value(2.5)})}});
     return DictionaryObject::make({
-        {"text", "Grüße, 世界 \U0001F600 <&>"},
+        {"text", "Grüße, 世界 \U0001F600 <&> ]]>\r\nnext line\ttab"},
         {"empty", ""},
         {"ints", ArrayObject::make({Value(0), Value(255), Value(256), Value(65535), Value(65536),
                                     Value(qint64(4294967296LL)), Value(-1),
@@ -116,6 +116,16 @@ private slots:
         QCOMPARE(back.value.debugDescription(), original.debugDescription());
     }
 
+    // XML cannot hold most control characters; the list stays readable without them.
+    void xmlReplacesWhatItCannotCarry()
+    {
+        const Value v = ArrayObject::make({Value(QStringLiteral("bell\x07here"))});
+        const ReadResult r = PropertyList::read(PropertyList::write(v, PropertyList::Format::Xml));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.value.array()->at(0).text(), QStringLiteral("bell\uFFFDhere"));
+        QVERIFY(PropertyList::read(PropertyList::write(v, PropertyList::Format::Binary)).value == v);
+    }
+
     void writeRefusesWhatAListCannotHold()
     {
         for (const auto f : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
@@ -177,8 +187,8 @@ private slots:
         QVERIFY(r.value.isNone());
     }
 
-    // A list whose containers share elements is read once per container, so a
-    // few hundred bytes cannot blow up into billions of values.
+    // A list whose objects are shared is read once per object, so a few hundred
+    // bytes cannot blow up into billions of values or copies.
     void sharedContainersStayLinear()
     {
         BinaryPropertyListWriter w;
@@ -189,6 +199,14 @@ private slots:
         const ReadResult read = PropertyList::read(bytes);
         QVERIFY2(read.ok(), qPrintable(read.error));
         QVERIFY(read.value.array()->at(0).isSameAs(read.value.array()->at(1)));
+
+        // Twenty thousand references to one megabyte are one megabyte.
+        BinaryPropertyListWriter big;
+        const Ref blob = big.addData(QByteArray(1 << 20, 'x'));
+        const ReadResult many = PropertyList::read(big.finish(big.addArray(std::vector<Ref>(20000, blob))));
+        QVERIFY2(many.ok(), qPrintable(many.error));
+        QCOMPARE(many.value.array()->size(), 20000);
+        QVERIFY(many.value.array()->at(0).data().constData() == many.value.array()->at(19999).data().constData());
     }
 
     // Every cut of a valid list and a few thousand random ones: an error or a value, never a crash.

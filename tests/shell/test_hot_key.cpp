@@ -11,6 +11,8 @@
 
 using namespace vellumo;
 
+Q_DECLARE_METATYPE(vellumo::Value)
+
 namespace {
 
 constexpr KeyCombo commandShiftV{9, 768};
@@ -52,6 +54,8 @@ private slots:
     void recordedComboIsStoredAndComesBackAfterRestart();
     void clearingStoresMinusOneForGood();
     void storedKeyCodeWithoutMaskHasNoModifiers();
+    void storedValuesOfAnotherKind_data();
+    void storedValuesOfAnotherKind();
     void pressClicksToggleOnNextPass();
     void refusedComboIsInactiveButSaved();
     void otherRecorderIsIgnored();
@@ -134,6 +138,36 @@ void TestHotKey::storedKeyCodeWithoutMaskHasNoModifiers()
     ScriptedHotKeyPort port;
     ShortcutActivateDemo owner(port, other);
     QVERIFY(port.grabbed().isEmpty());
+}
+
+// A settings file edited by hand: only numbers in range make a hot key.
+void TestHotKey::storedValuesOfAnotherKind_data()
+{
+    QTest::addColumn<Value>("keyCode");
+    QTest::addColumn<Value>("mask");
+    QTest::addColumn<QList<KeyCombo>>("grabbed");
+
+    QTest::newRow("numbers as text") << Value("9") << Value("768") << QList<KeyCombo>{commandShiftV};
+    QTest::newRow("a dictionary for the key") << Value(DictionaryObject::make({{"a", 1}})) << Value(768)
+                                              << QList<KeyCombo>{};
+    QTest::newRow("a word for the key") << Value("vee") << Value(768) << QList<KeyCombo>{};
+    QTest::newRow("a key code out of range") << Value(qint64(1) << 40) << Value(768) << QList<KeyCombo>{};
+    QTest::newRow("a list for the mask") << Value(9) << Value(ArrayObject::make()) << QList<KeyCombo>{{9, 0}};
+}
+
+void TestHotKey::storedValuesOfAnotherKind()
+{
+    QFETCH(Value, keyCode);
+    QFETCH(Value, mask);
+    QFETCH(QList<KeyCombo>, grabbed);
+    {
+        Defaults defaults(settingsPath());
+        defaults.set(QStringLiteral("hotKeyKeyCode"), keyCode);
+        defaults.set(QStringLiteral("hotKeyModifiers"), mask);
+        defaults.synchronize();
+    }
+    Run run(settingsPath());
+    QCOMPARE(run.port.grabbed(), grabbed);
 }
 
 void TestHotKey::pressClicksToggleOnNextPass()
