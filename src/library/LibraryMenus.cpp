@@ -60,6 +60,11 @@ LibraryMenus::LibraryMenus(const LibraryOutlets &outlets, QObject *target, QObje
     add(file, tr("&Import Groups…"), "importArchive");
     file->addSeparator();
     add(file, tr("&Print…"), "print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Also here, not only in the tray menu: a desktop without a tray, or a
+    // keyboard, must still reach them.
+    file->addSeparator();
+    add(file, tr("Pr&eferences…"), "openPrefs", QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(file, tr("&Quit Vellumo"), "terminateApp", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *edit = m_menuBar->addMenu(tr("&Edit"));
     // Return is the lists' own key (a table's activation); the menu only shows it.
@@ -70,16 +75,19 @@ LibraryMenus::LibraryMenus(const LibraryOutlets &outlets, QObject *target, QObje
     // deleting characters in the search fields and the editor.
     add(edit, tr("&Delete") + QStringLiteral("\t") + QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText),
         "deleteShown");
-    add(edit, tr("Delete Group"), "deleteGroup");
-    add(edit, tr("Clear Clippings"), "clearClippingList");
+    add(edit, tr("Delete Group"), "deleteGroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    add(edit, tr("Clear Clippings"), "clearClippingList", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     add(edit, tr("Clear Recent Documents"), "clearRecentList");
     edit->addSeparator();
-    add(edit, tr("&Find"), "searchItem");
+    // Ctrl+F is the window's own key for the shown tab's search field.
+    add(edit, tr("&Find") + QStringLiteral("\t") + QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText),
+        "searchItem");
     add(edit, tr("Select &Next"), "selectNext", QKeySequence(Qt::CTRL | Qt::Key_Down));
     add(edit, tr("Select P&revious"), "selectPrevious", QKeySequence(Qt::CTRL | Qt::Key_Up));
 
     QMenu *help = m_menuBar->addMenu(tr("&Help"));
     add(help, tr("&Keyboard Commands"), "openSheet");
+    add(help, tr("&About Vellumo"), "showAbout");
 
     addTabButtons(outlets);
     addListKeys(outlets);

@@ -99,8 +99,8 @@ void ZoomAnimator::start(Direction direction, QWidget *window, const QRect &from
     m_snapshot->show();
 
     m_animation = new QVariantAnimation(this);
-    // Taking the picture counts against the duration.
-    // So does showing the real window at the end, as long as it took last time.
+    // Taking the picture counts against the duration, and so does showing the
+    // real window at the end (as long as that took the last time).
     const qint64 atEnd = direction == Direction::On ? m_showCostMs : 0;
     const int remaining = int(qMax<qint64>(1, m_duration - spentMs - clock.elapsed() - marginMs - atEnd));
     m_animation->setDuration(remaining);

@@ -376,6 +376,31 @@ private slots:
         QVERIFY(d.mailboxes()->indexOfIdentical(clipping) >= 0);
     }
 
+    // The new snippet is the selected one, also where the group had others.
+    void clippingBecomesTheSelectedSnippet()
+    {
+        auto &d = f->delegate();
+        const Value clipping = makeClipping(QStringLiteral("ten"));
+        d.setMailboxes(ArrayObject::make({clipping}));
+        const Value hi = makeSnippet(QStringLiteral("Hi"));
+        const Value group = makeGroup(QStringLiteral("Work"), {hi});
+        d.setArchives(ArrayObject::make({group}));
+        d.archivsController->setSelectedObjects({group});
+        d.itemsController->setSelectedObjects({hi});
+        d.clippingsController->setSelectedObjects({clipping});
+
+        auto *panel = f->commands().addArchivesPanel();
+        QVERIFY(f->send("openAddArchivePanl"));
+        panel->itemTitleField->setText(QStringLiteral("Ten"));
+        QTest::keyClick(panel->itemTitleField, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        const Value added = d.itemsController->selectedObject();
+        QCOMPARE(text(added, "title"), QStringLiteral("Ten"));
+        QCOMPARE(d.itemsTable->selectionModel()->selectedRows().value(0).row(), d.itemsController->arrangedIndexOf(added));
+        QCOMPARE(d.archiveTextView->toPlainText(), QStringLiteral("ten"));
+    }
+
     // One record on both lists: a change shows on both, a removal from one leaves
     // the other, and the data file keeps it one record.
     void recentEntryGoesOnTheShelfItself()
