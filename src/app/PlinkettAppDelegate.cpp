@@ -7,6 +7,7 @@
 #include "LibraryCommands.h"
 #include "LibraryInterface.h"
 #include "TagTokenFieldDelegate.h"
+#include "Mailbox.h"
 #include "MainWindow.h"
 #include "PasteBack.h"
 #include "Picture.h"
@@ -37,10 +38,6 @@ namespace {
 constexpr int saveIntervalMs = 60 * 1000;
 constexpr int pollIntervalMs = 500;
 
-DictionaryRef propertiesOf(const Value &record)
-{
-    return record.valueForKeyPath(QStringLiteral("properties")).dictionary();
-}
 
 } // namespace
 
@@ -135,12 +132,9 @@ void PlinkettAppDelegate::loadDataFromDisk()
     if (m_defaults.integer(QStringLiteral("firstStartEver")) == 0 && clippingsController) {
         const Value welcome = clippingsController->newObject();
         clippingsController->addObject(welcome);
-        if (const DictionaryRef properties = propertiesOf(welcome)) {
+        if (const auto mailbox = welcome.objectAs<Mailbox>()) {
             const QString text = firstTextView ? firstTextView->toPlainText() : QString();
-            properties->set(QStringLiteral("body"), text);
-            properties->set(QStringLiteral("title"), tr("Welcome to Vellumo"));
-            properties->set(QStringLiteral("bodystring"), text);
-            properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
+            mailbox->setClippedText(text, tr("Welcome to Vellumo"));
         }
         clippingsController->rearrangeObjects();
         m_defaults.set(QStringLiteral("prefsAutoSave"), 1);

@@ -3,7 +3,7 @@
 #include "ClipboardPort.h"
 #include "Defaults.h"
 #include "ListController.h"
-#include "Picture.h"
+#include "Mailbox.h"
 
 #include <algorithm>
 
@@ -97,12 +97,8 @@ void ClipboardWatcher::capture(const QString &text)
 {
     const Value clipping = m_clippings.newObject();
     m_clippings.addObject(clipping);
-    if (const DictionaryRef properties = clipping.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
-        properties->set(QStringLiteral("body"), text);
-        properties->set(QStringLiteral("title"), titleFor(text));
-        properties->set(QStringLiteral("bodystring"), text);
-        properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
-    }
+    if (const auto mailbox = clipping.objectAs<Mailbox>())
+        mailbox->setClippedText(text, titleFor(text));
     m_clippings.rearrangeObjects();
 }
 

@@ -15,16 +15,79 @@ namespace vellumo {
 
 using Ref = BinaryPropertyListWriter::Ref;
 
+namespace {
+
+// Addresses to UIDs, for the objects already written: one flat table with
+// linear probing, since a large library asks it tens of thousands of times.
+class AddressMap {
+public:
+    // The UID stored for the address, or 0.
+    quint64 find(const void *key) const
+    {
+        if (m_slots.empty())
+            return 0;
+        for (size_t i = slot(key);; i = (i + 1) & m_mask) {
+            if (m_slots[i].key == key)
+                return m_slots[i].uid;
+            if (!m_slots[i].key)
+                return 0;
+        }
+    }
+    void insert(const void *key, quint64 uid)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        size_t i = slot(key);
+        while (m_slots[i].key && m_slots[i].key != key)
+            i = (i + 1) & m_mask;
+        m_count += m_slots[i].key ? 0 : 1;
+        m_slots[i] = {key, uid};
+    }
+
+private:
+    struct Slot {
+        const void *key = nullptr;
+        quint64 uid = 0;
+    };
+    size_t slot(const void *key) const { return size_t((quintptr(key) >> 4) * 0x9E3779B97F4A7C15ULL >> 20) & m_mask; }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(1024, old.size() * 2), Slot());
+        m_mask = m_slots.size() - 1;
+        m_count = 0;
+        for (const Slot &s : old)
+            if (s.key)
+                insert(s.key, s.uid);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+} // namespace
+
 struct KeyedArchiver::Private {
     BinaryPropertyListWriter w;
     // The plist object behind each UID; UID 0 is "$null".
     std::vector<Ref> objects;
-    QHash<const void *, quint64> shared;
+    AddressMap shared;
     // Texts are written once each: short ones found by value, long ones by the
     // address of their string data (a clipping's body and its "bodystring" copy
     // share it), which spares hashing every body on every save.
     QHash<QString, quint64> texts;
-    QHash<const void *, std::pair<qsizetype, quint64>> longTexts;
+    AddressMap textData; // by the address of the first character, for owned strings
+    std::vector<qsizetype> lengthOf; // per text UID, the length it was found by
+    quint64 emptyText = 0;
+    // The same key texts come round in every record; a small table by address
+    // answers them without hashing.
+    struct RecentText {
+        const void *data = nullptr;
+        qsizetype size = -1;
+        quint64 uid = 0;
+    };
+    RecentText recentTexts[256];
     // Identity lookups need every object to stay where it is until the archive is
     // done: the root holds its graph, and what records hand to encode() is held
     // here, so no address is freed and reused for something else meanwhile.
@@ -122,22 +185,43 @@ struct KeyedArchiver::Private {
 
     quint64 encodeText(const QString &text)
     {
-        // Raw, unowned string data (no capacity) could change under us; it is
-        // only ever looked up by value.
-        if (text.size() > 64 && text.capacity() > 0) {
-            const void *identity = text.constData();
-            auto it = longTexts.constFind(identity);
-            if (it != longTexts.constEnd() && it->first == text.size())
-                return it->second;
-            const quint64 uid = newUid(w.addString(text));
-            longTexts.insert(identity, {text.size(), uid});
-            return uid;
+        if (text.isEmpty()) {
+            if (!emptyText)
+                emptyText = newUid(w.addString(u""));
+            return emptyText;
         }
-        auto it = texts.constFind(text);
-        if (it != texts.constEnd())
-            return it.value();
-        const quint64 uid = newUid(w.addString(text));
-        texts.insert(text, uid);
+        // Only strings that own their data (a capacity) are found by address:
+        // raw, unowned data could change under us, so it is looked up by value.
+        const bool owned = text.capacity() > 0;
+        const void *identity = text.constData();
+        RecentText &recent = recentTexts[(quintptr(identity) >> 4) & 255];
+        if (owned) {
+            if (recent.data == identity && recent.size == text.size())
+                return recent.uid;
+            // A string's address is its identity only together with its length.
+            if (const quint64 uid = textData.find(identity); uid && lengthOf[uid] == text.size()) {
+                recent = {identity, text.size(), uid};
+                return uid;
+            }
+        }
+        quint64 uid = 0;
+        if (text.size() <= 64) {
+            auto it = texts.constFind(text);
+            if (it != texts.constEnd())
+                uid = it.value();
+        }
+        if (!uid) {
+            uid = newUid(w.addString(text));
+            if (text.size() <= 64)
+                texts.insert(text, uid);
+        }
+        if (owned) {
+            textData.insert(identity, uid);
+            if (lengthOf.size() <= uid)
+                lengthOf.resize(uid + 1 + lengthOf.size() / 2, -1);
+            lengthOf[uid] = text.size();
+            recent = {identity, text.size(), uid};
+        }
         return uid;
     }
 
@@ -187,8 +271,8 @@ struct KeyedArchiver::Private {
         }
         if (!identity)
             return 0;
-        if (auto it = shared.constFind(identity); it != shared.constEnd())
-            return it.value();
+        if (const quint64 uid = shared.find(identity))
+            return uid;
         // Every object written as a dictionary counts, as the reader counts them.
         if (depth >= KeyedUnarchiver::maxDepth)
             return fail(QStringLiteral("nesting too deep")), 0;

@@ -14,6 +14,7 @@
 #include "Localized.h"
 #include "NewGroupPanel.h"
 #include "Platform.h"
+#include "Record.h"
 #include "TagTokenField.h"
 
 #include <QApplication>
@@ -32,10 +33,6 @@ namespace {
 
 const QString tabKey = QStringLiteral("selectedTabIndex");
 
-DictionaryRef propertiesOf(const Value &record)
-{
-    return record.valueForKeyPath(QStringLiteral("properties")).dictionary();
-}
 
 IndexSet allRows(const ListController &list)
 {
@@ -294,7 +291,7 @@ void LibraryCommands::newGroup(QObject *)
     if (groups) {
         const Value group = groups->newObject();
         groups->addObject(group);
-        if (const DictionaryRef properties = propertiesOf(group))
+        if (const DictionaryRef properties = Record::propertiesOf(group))
             properties->set(QStringLiteral("title"), groupTitleField()->text());
         groups->rearrangeObjects();
     }
@@ -344,7 +341,7 @@ void LibraryCommands::addToArchive(QObject *)
     ListController &items = *outlets.itemsController;
     const Value snippet = items.newObject();
     items.addObject(snippet);
-    if (const DictionaryRef properties = propertiesOf(snippet)) {
+    if (const DictionaryRef properties = Record::propertiesOf(snippet)) {
         properties->set(QStringLiteral("title"), itemTitleField()->text());
         const Value body = clipping.valueForKeyPath(QStringLiteral("properties.body"));
         properties->set(QStringLiteral("body"), body);
@@ -377,7 +374,7 @@ void LibraryCommands::addToFiles(QObject *)
     // The same record on both lists, once on each.
     if (!shelf.content() || shelf.content()->indexOfIdentical(entry) < 0)
         shelf.addObject(entry);
-    if (const DictionaryRef properties = propertiesOf(entry))
+    if (const DictionaryRef properties = Record::propertiesOf(entry))
         properties->set(QStringLiteral("date"), now());
     outlets.recentController->noteObjectChanged(entry);
     shelf.rearrangeObjects();

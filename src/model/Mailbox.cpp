@@ -1,5 +1,7 @@
 #include "Mailbox.h"
 
+#include "Picture.h"
+
 namespace vellumo {
 
 Mailbox::Mailbox()
@@ -41,6 +43,16 @@ void Mailbox::encodeWithCoder(KeyedArchiver &coder) const
 {
     coder.encode(QStringLiteral("properties"), m_properties ? Value(m_properties) : Value());
     coder.encode(QStringLiteral("emails"), m_emails ? Value(m_emails) : Value());
+}
+
+void Mailbox::setClippedText(const QString &text, const QString &title)
+{
+    if (!m_properties)
+        return;
+    m_properties->set(QStringLiteral("body"), text);
+    m_properties->set(QStringLiteral("title"), title);
+    m_properties->set(QStringLiteral("bodystring"), text);
+    m_properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
 }
 
 } // namespace vellumo

@@ -20,6 +20,10 @@ public:
     // Stores a new mutable copy of the list, unless it is the list already held.
     void setEmails(const ArrayRef &emails);
 
+    // Fills the clipping with copied text: its body and the copy the watcher
+    // compares with, the title shown in the list, and the clipping icon.
+    void setClippedText(const QString &text, const QString &title);
+
     Value valueForKey(const QString &key) const override;
     void encodeWithCoder(KeyedArchiver &coder) const override;
 

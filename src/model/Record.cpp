@@ -49,4 +49,10 @@ void Record::shareProperties(const DictionaryRef &properties)
         m_properties = properties;
 }
 
+DictionaryRef Record::propertiesOf(const Value &record)
+{
+    const auto object = record.objectAs<Record>();
+    return object ? object->properties() : DictionaryRef();
+}
+
 } // namespace vellumo

@@ -18,6 +18,9 @@ public:
 
     Value valueForKey(const QString &key) const override;
 
+    // The dictionary of any record a list holds; null for other values.
+    static DictionaryRef propertiesOf(const Value &record);
+
     // Makes the list icons (":/images/…") reachable; every record does it on
     // creation, start-up may do it earlier.
     static void ensureImages();
