@@ -383,7 +383,8 @@ PasteBack *PlinkettAppDelegate::pasteBack()
     if (!m_pasteBack && watcher())
         m_pasteBack = new PasteBack(m_defaults, *watcher(), Platform::clipboard(), Platform::keyEvents(),
                                     {clippingTextView, clippingsController, archiveTextView, itemsController,
-                                     toggleButton, window ? window->ui.statusLine : nullptr},
+                                     toggleButton, window ? window->ui.statusLine : nullptr,
+                                     [this] { hideApplication(); }},
                                     this);
     return m_pasteBack;
 }

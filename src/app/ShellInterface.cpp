@@ -13,8 +13,14 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace vellumo {
+
+namespace {
+// How long the program may be without a focused window before it counts as left.
+constexpr int focusSettleMs = 150;
+} // namespace
 
 ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults, QObject *parent)
     : QObject(parent)
@@ -97,11 +103,23 @@ void ShellInterface::buildStatusMenu()
 void ShellInterface::followActivation()
 {
     auto &d = m_delegate;
+    // Closing one of our own panels leaves the program without a focused window
+    // for a moment, until the main window takes the focus back; only a loss of
+    // the focus that lasts is the user turning to another program.
+    auto *settle = new QTimer(&d);
+    settle->setSingleShot(true);
+    settle->setInterval(focusSettleMs);
+    connect(settle, &QTimer::timeout, &d, [&d] {
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            d.applicationWillResignActive();
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, &d,
-            [&d, active = QGuiApplication::applicationState() == Qt::ApplicationActive](Qt::ApplicationState state) mutable {
+            [settle, active = QGuiApplication::applicationState() == Qt::ApplicationActive](Qt::ApplicationState state) mutable {
                 const bool nowActive = state == Qt::ApplicationActive;
                 if (active && !nowActive)
-                    d.applicationWillResignActive();
+                    settle->start();
+                else if (nowActive)
+                    settle->stop();
                 active = nowActive;
             });
 }

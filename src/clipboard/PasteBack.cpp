@@ -111,8 +111,12 @@ void PasteBack::stepAside()
     hideProgram();
 }
 
-void PasteBack::hideProgram()
+void PasteBack::hideProgram() const
 {
+    if (m_connections.hideProgram) {
+        m_connections.hideProgram();
+        return;
+    }
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
         // The tray icon of an X11 system tray is a window of ours too, but it

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "KeyEventPort.h"
 
 #include <QList>
@@ -35,6 +37,9 @@ public:
         ListController *itemsController = nullptr;
         QAbstractButton *toggleButton = nullptr;
         QLabel *statusLine = nullptr;
+        // Steps aside for the program that was in front, handing it the focus;
+        // without it, our windows are only hidden.
+        std::function<void()> hideProgram;
     };
 
     PasteBack(Defaults &defaults, ClipboardWatcher &watcher, ClipboardPort &clipboard, KeyEventPort &keyEvents,
@@ -61,7 +66,7 @@ private:
     void stepAside();
     void tellTextIsOnClipboard();
     // Hides every window of the program, so that the one used before comes back.
-    static void hideProgram();
+    void hideProgram() const;
 
     Defaults &m_defaults;
     ClipboardWatcher &m_watcher;

@@ -190,15 +190,6 @@ void swapToBigEndian(const char16_t *in, char *out, qsizetype n)
     }
 }
 
-// Big-endian integers of the given width, one after another.
-template <class T>
-uchar *putBigEndian(uchar *out, const quint32 *in, qsizetype n)
-{
-    for (qsizetype i = 0; i < n; ++i, out += sizeof(T))
-        qToBigEndian<T>(T(in[i]), out);
-    return out;
-}
-
 } // namespace
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView text)
@@ -256,59 +247,48 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addUid(quint64 uid)
     return r;
 }
 
+void BinaryPropertyListWriter::writeRefs(const Ref *refs, qsizetype n)
+{
+    uchar *out = reinterpret_cast<uchar *>(grow(n * qsizetype(sizeof(Ref))));
+    for (qsizetype i = 0; i < n; ++i, out += sizeof(Ref))
+        qToBigEndian<Ref>(refs[i], out);
+}
+
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addArray(std::span<const Ref> elements)
 {
-    m_offsets.push_back(0);
-    const Ref r = Ref(m_offsets.size() - 1);
-    m_containers.push_back({r, false, quint32(m_refs.size()), quint32(elements.size())});
-    m_refs.insert(m_refs.end(), elements.begin(), elements.end());
+    const Ref r = newObject();
+    writeMarker(0xA, elements.size());
+    writeRefs(elements.data(), qsizetype(elements.size()));
     return r;
 }
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addUidArray(const quint64 *uids, qsizetype count,
                                                                      qsizetype stride)
 {
-    m_offsets.push_back(0);
-    const Ref r = Ref(m_offsets.size() - 1);
-    const quint32 first = quint32(m_refs.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const Ref u = addUid(uids[i * stride]);
-        m_refs.push_back(u);
-    }
-    m_containers.push_back({r, false, first, quint32(count)});
-    return r;
+    // The UID objects first: an array's references must follow its marker directly.
+    m_scratch.clear();
+    for (qsizetype i = 0; i < count; ++i)
+        m_scratch.push_back(addUid(uids[i * stride]));
+    return addArray(m_scratch);
 }
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addDictionary(std::span<const Ref> keys,
                                                                       std::span<const Ref> values)
 {
-    m_offsets.push_back(0);
-    const Ref r = Ref(m_offsets.size() - 1);
     const size_t n = std::min(keys.size(), values.size());
-    m_containers.push_back({r, true, quint32(m_refs.size()), quint32(n)});
-    m_refs.insert(m_refs.end(), keys.begin(), keys.begin() + n);
-    m_refs.insert(m_refs.end(), values.begin(), values.begin() + n);
+    const Ref r = newObject();
+    writeMarker(0xD, n);
+    writeRefs(keys.data(), qsizetype(n));
+    writeRefs(values.data(), qsizetype(n));
     return r;
 }
 
 QByteArray BinaryPropertyListWriter::finish(Ref top)
 {
     const quint64 count = m_offsets.size();
-    const int refSize = count <= 0x100 ? 1 : (count <= 0x10000 ? 2 : 4);
-
-    for (const Container &c : m_containers) {
-        m_offsets[c.ref] = quint64(position());
-        writeMarker(c.dictionary ? 0xD : 0xA, c.count);
-        const quint32 n = c.dictionary ? c.count * 2 : c.count;
-        uchar *out = reinterpret_cast<uchar *>(grow(qsizetype(n) * refSize));
-        const Ref *in = m_refs.data() + c.first;
-        if (refSize == 1)
-            putBigEndian<quint8>(out, in, n);
-        else if (refSize == 2)
-            putBigEndian<quint16>(out, in, n);
-        else
-            putBigEndian<quint32>(out, in, n);
-    }
+    // References are always four bytes wide, so containers can be written as
+    // they come; the few bytes this costs a small list do not matter.
+    const int refSize = int(sizeof(Ref));
 
     const quint64 tableOffset = quint64(position());
     const quint64 maxOffset = tableOffset;
@@ -346,8 +326,6 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     m_flushed = 0;
     std::memcpy(grow(8), magic, 8);
     m_offsets.clear();
-    m_containers.clear();
-    m_refs.clear();
     m_keys.clear();
     m_uids.clear();
     return result;

@@ -14,8 +14,8 @@ namespace vellumo {
 
 // Writes the binary property list format object by object: each add… call
 // returns the new object's reference, containers take the references of their
-// elements. Scalars go straight into the output; containers wait until finish()
-// knows how wide a reference must be. The keyed archiver drives it directly, so a
+// elements, which must exist already. Everything goes straight into the output;
+// finish() adds the offset table. The keyed archiver drives it directly, so a
 // large library is written without an intermediate tree.
 //
 // With a sink, the bytes are handed over in chunks as they are made (objects may
@@ -70,6 +70,7 @@ private:
     void makeRoom(qsizetype n);
     void flush();
     void writeMarker(quint8 high, quint64 length);
+    void writeRefs(const Ref *refs, qsizetype n);
     void writeBigEndian(quint64 v, int size);
 
     Sink m_sink;
@@ -81,14 +82,7 @@ private:
     qsizetype m_used = 0;
     qsizetype m_flushed = 0; // bytes already given to the sink
     std::vector<quint64> m_offsets; // per object; containers get theirs in finish()
-    struct Container {
-        Ref ref;
-        bool dictionary;
-        quint32 first; // into m_refs
-        quint32 count; // elements, or pairs for dictionaries
-    };
-    std::vector<Container> m_containers;
-    std::vector<Ref> m_refs;
+    std::vector<Ref> m_scratch; // UID references of the array being written
     QHash<QString, Ref> m_keys;
     static constexpr Ref noObject = 0xFFFFFFFFu;
     std::vector<Ref> m_uids; // the UID object of each uid value, or noObject
