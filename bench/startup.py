@@ -33,7 +33,7 @@ def environment(home):
 
 
 def shown(pid):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Vellumo$"],
+    out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Vellumo$"],
                          capture_output=True, text=True).stdout
     return out.split()
 

@@ -181,18 +181,6 @@ bool BinaryPropertyListReader::object(quint64 index, Object *out, QString *error
     }
 }
 
-bool BinaryPropertyListReader::reference(const Object &container, quint64 position, quint64 *index,
-                                         QString *error) const
-{
-    const quint64 limit = container.kind == Kind::Dictionary ? container.count * 2 : container.count;
-    if ((container.kind != Kind::Array && container.kind != Kind::Dictionary) || position >= limit)
-        return fail(error, "no such element");
-    *index = readUnsigned(container.payload + qsizetype(position) * m_refSize, m_refSize);
-    if (*index >= m_objectCount)
-        return fail(error, "object reference out of range");
-    return true;
-}
-
 QString BinaryPropertyListReader::string(const Object &object) const
 {
     const char *p = reinterpret_cast<const char *>(m_data + object.payload);

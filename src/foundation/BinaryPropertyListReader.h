@@ -58,7 +58,16 @@ public:
     }
     // The object index at a position of an array, or of a dictionary's keys
     // (0 ≤ position < count) and values (count ≤ position < 2·count).
-    bool reference(const Object &container, quint64 position, quint64 *index, QString *error) const;
+    bool reference(const Object &container, quint64 position, quint64 *index, QString *error) const
+    {
+        const quint64 limit = container.kind == Kind::Dictionary ? container.count * 2 : container.count;
+        if ((container.kind != Kind::Array && container.kind != Kind::Dictionary) || position >= limit)
+            return fail(error, "no such element");
+        *index = readUnsigned(container.payload + qsizetype(position) * m_refSize, m_refSize);
+        if (*index >= m_objectCount)
+            return fail(error, "object reference out of range");
+        return true;
+    }
 
     QString string(const Object &object) const;
     bool stringEquals(const Object &object, QLatin1StringView text) const;
@@ -70,6 +79,12 @@ public:
     ReadResult toValue(int maxDepth) const;
 
 private:
+    static bool fail(QString *error, const char *message)
+    {
+        if (error)
+            *error = QString::fromLatin1(message);
+        return false;
+    }
     quint64 readUnsigned(qsizetype offset, int size) const
     {
         const uchar *p = m_data + offset;

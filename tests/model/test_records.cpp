@@ -176,12 +176,14 @@ private slots:
     {
         const auto recent = Recent::make();
         recent->properties()->set("path", "/home/u/a.txt");
+        const auto kept = Recent::make();
+        kept->setTempArray(ArrayObject::fromStrings({"kept", "as found"}));
         const auto clipping = Mailbox::make();
         clipping->properties()->set("image", Picture::named("clippingImage"));
         const auto root = DictionaryObject::make({{"mailboxes", ArrayObject::make({Value(clipping)})},
                                                   {"archives", ArrayObject::make()},
                                                   {"files", ArrayObject::make({Value(recent)})},
-                                                  {"recents", ArrayObject::make({Value(recent)})}});
+                                                  {"recents", ArrayObject::make({Value(recent), Value(kept)})}});
         QByteArray first;
         const Value back = saveAndLoad(root, &first);
         QCOMPARE(back.dictionary()->keys(), root->keys());
@@ -192,6 +194,8 @@ private slots:
 
         // A recent entry without tempArray comes back without one and saves the same bytes again.
         QVERIFY(inFiles.objectAs<Recent>()->tempArray() == nullptr);
+        QCOMPARE(back.valueForKeyPath("recents").array()->at(1).objectAs<Recent>()->tempArray()->toStringList(),
+                 (QStringList{"kept", "as found"}));
         QCOMPARE(KeyedArchiver::archivedData(back), first);
     }
 
