@@ -49,9 +49,10 @@ PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, QObject *parent)
     , _files(ArrayObject::make())
     , _recents(ArrayObject::make())
 {
+    m_fileWriter.setMaxThreadCount(1);
 }
 
-PlinkettAppDelegate::~PlinkettAppDelegate() = default;
+PlinkettAppDelegate::~PlinkettAppDelegate() { m_fileWriter.waitForDone(); }
 
 // Collections ---------------------------------------------------------------
 
@@ -202,18 +203,42 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
             connect(table, &QAbstractItemView::activated, this, [this, table] { insertItem(table); });
 }
 
-void PlinkettAppDelegate::autoSave() { saveDataToDisk(); }
+DictionaryRef PlinkettAppDelegate::dataFileRoot() const
+{
+    return DictionaryObject::make({{QStringLiteral("mailboxes"), _mailboxes},
+                                   {QStringLiteral("archives"), _archives},
+                                   {QStringLiteral("files"), _files},
+                                   {QStringLiteral("recents"), _recents}});
+}
+
+// The minute's save archives the collections here, where they are edited, and
+// leaves writing and flushing the file to the writer thread, so the window is
+// held only for the archiving.
+void PlinkettAppDelegate::autoSave()
+{
+    if (m_saveRefused)
+        return;
+    QString error;
+    QByteArray bytes = KeyedArchiver::archivedData(dataFileRoot(), &error);
+    if (bytes.isEmpty()) {
+        qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
+        return;
+    }
+    m_fileWriter.start([path = pathForDataFile(), bytes = std::move(bytes)] {
+        QString error;
+        if (!AtomicFile::write(path, bytes, &error))
+            qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
+    });
+}
 
 bool PlinkettAppDelegate::saveDataToDisk()
 {
     if (m_saveRefused)
         return false;
-    auto root = DictionaryObject::make({{QStringLiteral("mailboxes"), _mailboxes},
-                                        {QStringLiteral("archives"), _archives},
-                                        {QStringLiteral("files"), _files},
-                                        {QStringLiteral("recents"), _recents}});
+    // A minute's save still being written must not land after this one.
+    m_fileWriter.waitForDone();
     QString error;
-    if (!KeyedArchiver::archiveRootObject(root, pathForDataFile(), &error)) {
+    if (!KeyedArchiver::archiveRootObject(dataFileRoot(), pathForDataFile(), &error)) {
         qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
         return false;
     }

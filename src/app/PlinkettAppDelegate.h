@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -182,6 +183,8 @@ public:
 
 private:
     bool replaceCollection(ArrayRef &field, const ArrayRef &list);
+    // What the data file holds: the four collections under their names.
+    DictionaryRef dataFileRoot() const;
     void setAside(const QString &path, const QString &reason);
     // Made on first use, once the interface has connected the fields they need.
     ClipboardWatcher *watcher();
@@ -193,6 +196,8 @@ private:
     ArrayRef _files;
     ArrayRef _recents;
     QTimer m_saveTimer;
+    // One thread, so that saves reach the disk in the order they were made.
+    QThreadPool m_fileWriter;
     bool m_terminated = false;
     // Set when an unreadable data file could not be moved aside: saving would destroy it.
     bool m_saveRefused = false;

@@ -7,6 +7,7 @@
 #include "Archiv.h"
 #include "Email.h"
 #include "File.h"
+#include "Mailbox.h"
 #include "Recent.h"
 #include "RecordClasses.h"
 
@@ -141,6 +142,23 @@ private slots:
         QCOMPARE(loaded.recents()->at(0).object()->className(), QStringLiteral("Recent"));
         Q_UNUSED(saved);
         stop(run);
+    }
+
+    // The minute's save writes on another thread; what it wrote is what the next start finds.
+    void theMinutesSaveReachesTheDataFile()
+    {
+        auto run = start();
+        auto &d = run->delegate();
+        const Value clipping = d.clippingsController->newObject();
+        d.clippingsController->addObject(clipping);
+        clipping.objectAs<Mailbox>()->setClippedText(QStringLiteral("kept"), QStringLiteral("kept"));
+        d.autoSave();
+        run.reset(); // without the shut-down save
+        const ReadResult saved = KeyedUnarchiver::unarchiveFile(home->filePath(QStringLiteral("data/Vellumo/Vellumo.mdb")));
+        QVERIFY2(saved.ok(), qPrintable(saved.error));
+        const ArrayRef mailboxes = saved.value.dictionary()->value(QStringLiteral("mailboxes")).array();
+        QCOMPARE(mailboxes->size(), 2);
+        QCOMPARE(mailboxes->at(1).valueForKeyPath(QStringLiteral("properties.body")).text(), QStringLiteral("kept"));
     }
 
     void aDataFileWithoutRecentsLoadsTheRest()
