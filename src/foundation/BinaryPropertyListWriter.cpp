@@ -190,6 +190,24 @@ void swapToBigEndian(const char16_t *in, char *out, qsizetype n)
     }
 }
 
+// Half of a surrogate pair on its own is no text (a clipboard can hand one
+// over); other readers refuse the whole file for it, so it is written as the
+// replacement character.
+void replaceLoneSurrogates(const char16_t *in, char *out, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = in[i];
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        if (unit <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        out[2 * i] = char(0xFF);
+        out[2 * i + 1] = char(0xFD);
+    }
+}
+
 } // namespace
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView text)
@@ -208,7 +226,9 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView te
     // Not ASCII after all: big-endian UTF-16 instead.
     m_used = markerAt;
     writeMarker(0x6, quint64(n));
-    swapToBigEndian(in, grow(2 * n), n);
+    char *out = grow(2 * n);
+    swapToBigEndian(in, out, n);
+    replaceLoneSurrogates(in, out, n);
     return r;
 }
 

@@ -126,6 +126,16 @@ private slots:
         QVERIFY(PropertyList::read(PropertyList::write(v, PropertyList::Format::Binary)).value == v);
     }
 
+    // A lone half of a surrogate pair becomes the replacement character; pairs stay.
+    void binaryReplacesLoneSurrogates()
+    {
+        const char16_t units[] = {u'a', 0xD83D, 0xDE00, u'b', 0xDC01, u'c', 0xD800};
+        const Value v = ArrayObject::make({Value(QString::fromUtf16(units, 7))});
+        const ReadResult r = PropertyList::read(PropertyList::write(v, PropertyList::Format::Binary));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.value.array()->at(0).text(), QString::fromUtf16(u"a\U0001F600b\uFFFDc\uFFFD"));
+    }
+
     void writeRefusesWhatAListCannotHold()
     {
         for (const auto f : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
