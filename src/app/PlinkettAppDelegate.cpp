@@ -147,9 +147,8 @@ void PlinkettAppDelegate::loadDataFromDisk()
 // moved aside and the user is told once where it went.
 void PlinkettAppDelegate::setAside(const QString &path, const QString &reason)
 {
-    const QString aside =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const bool moved = QFile::rename(path, aside);
+    const QString aside = AtomicFile::moveAside(path);
+    const bool moved = !aside.isEmpty();
     m_saveRefused = !moved;
     qWarning("Vellumo: the data file %s could not be read (%s)", qPrintable(path), qPrintable(reason));
     const QString message =

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -132,6 +133,16 @@ bool AtomicFile::ensurePrivateFolder(const QString &folder, QString *error)
         }
     }
     return true;
+}
+
+QString AtomicFile::moveAside(const QString &path)
+{
+    const QString stem =
+        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n);
+    return QFile::rename(path, aside) ? aside : QString();
 }
 
 } // namespace vellumo

@@ -24,6 +24,11 @@ bool writeStreamed(const QString &path, const std::function<bool(const Pieces &w
                    QString *error = nullptr,
                    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
+// Renames a file that cannot be read to "<path>.unreadable-<yyyyMMdd-HHmmss>"
+// (with "-2", "-3"… when that is taken), so that nothing writes over it. Gives
+// the new path, or an empty one when the file could not be moved.
+QString moveAside(const QString &path);
+
 // Creates the folder (and its parents) readable only by the user when it is missing.
 bool ensurePrivateFolder(const QString &folder, QString *error = nullptr);
 

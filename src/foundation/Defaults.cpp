@@ -167,12 +167,7 @@ void Defaults::scheduleWrite()
 
 bool Defaults::moveUnreadableAside()
 {
-    const QString stem =
-        m_path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = stem;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = stem + u'-' + QString::number(n);
-    if (QFileInfo::exists(m_path) && !QFile::rename(m_path, aside)) {
+    if (QFileInfo::exists(m_path) && AtomicFile::moveAside(m_path).isEmpty()) {
         qWarning("Vellumo: the unreadable preferences file %s could not be moved aside; not replacing it",
                  qPrintable(m_path));
         return false;
