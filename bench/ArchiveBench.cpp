@@ -1,12 +1,16 @@
 // Saving and loading the large library, each timed against writing or reading
 // the same bytes with a plain file write or read in the same run, so the ratios
 // say what the archive itself costs on this machine.
+//
+//   vellumo-archive-bench [RUNS [save|load [LIBRARY_FILE]]]
+//
+// Each figure is the best of RUNS (default 7). The ratios on the last line use
+// the thread's processor time; the wall-clock ratios are printed above them.
 #include "AtomicFile.h"
 #include "KeyedArchiver.h"
 #include "LargeLibrary.h"
 #include "RecordClasses.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,22 +43,28 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// The untimed step after each run drops what the run made (a loaded library is
-// not freed while loading).
-Cost timeIt(int runs, const std::function<void()> &work, const std::function<void()> &afterwards = {})
-{
+struct Step {
+    std::function<void()> work;
+    std::function<void()> afterwards = {}; // untimed: drops what the run made
     Cost best{1e300, 1e300};
+};
+
+// Runs the steps in turn, round after round, so that a step and its plain
+// counterpart meet the same conditions on a machine that others share too.
+void timeSteps(int runs, std::initializer_list<Step *> steps)
+{
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        const double cpu = threadCpuMs();
-        t.start();
-        work();
-        best.wallMs = std::min(best.wallMs, double(t.nsecsElapsed()) / 1e6);
-        best.cpuMs = std::min(best.cpuMs, threadCpuMs() - cpu);
-        if (afterwards)
-            afterwards();
+        for (Step *step : steps) {
+            QElapsedTimer t;
+            const double cpu = threadCpuMs();
+            t.start();
+            step->work();
+            step->best.wallMs = std::min(step->best.wallMs, double(t.nsecsElapsed()) / 1e6);
+            step->best.cpuMs = std::min(step->best.cpuMs, threadCpuMs() - cpu);
+            if (step->afterwards)
+                step->afterwards();
+        }
     }
-    return best;
 }
 
 void plainWrite(const QString &path, const QByteArray &bytes, bool durable)
@@ -107,63 +117,57 @@ int main(int argc, char **argv)
     // "save" or "load" as a second argument repeats only that step, for a profiler;
     // a third names a library file to use instead of building one.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
-    if (only == "save" || only == "load") {
-        plainWrite(archivePath, bytes, false);
-        ReadResult kept;
-        const Cost cost = timeIt(
-            runs,
-            [&] {
-                if (only == "save")
-                    archiveWrite(archivePath, root);
-                else
-                    kept = KeyedUnarchiver::unarchive(bytes);
-            },
-            [&] { kept = ReadResult(); });
-        std::printf("%s_ms=%.2f cpu_ms=%.2f\n", only.constData(), cost.wallMs, cost.cpuMs);
-        return 0;
-    }
-
-    // Save: archive into the file; against writing the same bytes.
-    const Cost save = timeIt(runs, [&] { archiveWrite(archivePath, root); });
-    const Cost write = timeIt(runs, [&] { plainWrite(plainPath, bytes, false); });
-    // The real save also goes through a temporary file, flushes it to disk and
-    // renames it; shown beside the same for the plain bytes.
-    const Cost durableSave = timeIt(runs, [&] {
-        if (!KeyedArchiver::archiveRootObject(root, archivePath))
-            qFatal("save failed");
-    });
-    const Cost durableWrite = timeIt(runs, [&] {
-        if (!AtomicFile::write(plainPath, bytes))
-            qFatal("plain save failed");
-    });
-
-    // Load: read the file and unarchive it; against reading the same bytes.
-    std::size_t records = 0;
     ReadResult loaded;
-    const Cost load = timeIt(
-        runs,
-        [&] {
-            loaded = KeyedUnarchiver::unarchiveFile(archivePath);
-            if (!loaded.ok())
-                qFatal("load failed: %s", qPrintable(loaded.error));
-            records = loaded.value.valueForKeyPath("files").array()->size();
-        },
-        [&] { loaded = ReadResult(); });
-    const Cost read = timeIt(runs, [&] {
+    Step save{[&] { archiveWrite(archivePath, root); }};
+    Step write{[&] { plainWrite(plainPath, bytes, false); }};
+    Step load{[&] {
+                  loaded = KeyedUnarchiver::unarchiveFile(archivePath);
+                  if (!loaded.ok())
+                      qFatal("load failed: %s", qPrintable(loaded.error));
+              },
+              [&] { loaded = ReadResult(); }};
+    Step read{[&] {
         QFile f(plainPath);
         if (!f.open(QIODevice::ReadOnly) || f.readAll().size() != bytes.size())
             qFatal("plain read failed");
-    });
-    if (records != 1000)
-        qFatal("loaded library is incomplete");
+    }};
+    plainWrite(archivePath, bytes, false);
+    plainWrite(plainPath, bytes, false);
+    if (only == "save" || only == "load") {
+        Step &step = only == "save" ? save : load;
+        timeSteps(runs, {&step});
+        std::printf("%s_ms=%.2f cpu_ms=%.2f\n", only.constData(), step.best.wallMs, step.best.cpuMs);
+        return 0;
+    }
 
-    std::printf("save_ms=%.2f plain_write_ms=%.2f (processor time %.2f / %.2f)\n", save.wallMs, write.wallMs,
-                save.cpuMs, write.cpuMs);
-    std::printf("load_ms=%.2f plain_read_ms=%.2f (processor time %.2f / %.2f)\n", load.wallMs, read.wallMs,
-                load.cpuMs, read.cpuMs);
-    std::printf("durable_save_ms=%.2f durable_plain_write_ms=%.2f (with fsync and rename)\n", durableSave.wallMs,
-                durableWrite.wallMs);
-    std::printf("wall_save_ratio=%.2f wall_load_ratio=%.2f\n", save.wallMs / write.wallMs, load.wallMs / read.wallMs);
-    std::printf("save_ratio=%.2f load_ratio=%.2f\n", save.cpuMs / write.cpuMs, load.cpuMs / read.cpuMs);
+    timeSteps(runs, {&save, &write});
+    timeSteps(runs, {&load, &read});
+    // The real save also goes through a temporary file, flushes it to disk and
+    // renames it; shown beside the same for the plain bytes.
+    Step durableSave{[&] {
+        if (!KeyedArchiver::archiveRootObject(root, archivePath))
+            qFatal("save failed");
+    }};
+    Step durableWrite{[&] {
+        if (!AtomicFile::write(plainPath, bytes))
+            qFatal("plain save failed");
+    }};
+    timeSteps(runs, {&durableSave, &durableWrite});
+    {
+        const ReadResult check = KeyedUnarchiver::unarchiveFile(archivePath);
+        if (!check.ok() || check.value.valueForKeyPath("files").array()->size() != 1000)
+            qFatal("the saved library does not read back whole");
+    }
+
+    std::printf("save_ms=%.2f plain_write_ms=%.2f (processor time %.2f / %.2f)\n", save.best.wallMs,
+                write.best.wallMs, save.best.cpuMs, write.best.cpuMs);
+    std::printf("load_ms=%.2f plain_read_ms=%.2f (processor time %.2f / %.2f)\n", load.best.wallMs,
+                read.best.wallMs, load.best.cpuMs, read.best.cpuMs);
+    std::printf("durable_save_ms=%.2f durable_plain_write_ms=%.2f (with fsync and rename)\n",
+                durableSave.best.wallMs, durableWrite.best.wallMs);
+    std::printf("wall_save_ratio=%.2f wall_load_ratio=%.2f\n", save.best.wallMs / write.best.wallMs,
+                load.best.wallMs / read.best.wallMs);
+    std::printf("save_ratio=%.2f load_ratio=%.2f\n", save.best.cpuMs / write.best.cpuMs,
+                load.best.cpuMs / read.best.cpuMs);
     return 0;
 }

@@ -201,6 +201,17 @@ QString BinaryPropertyListReader::string(const Object &object) const
 #endif
     for (; i < n; ++i)
         out[i] = char16_t((in[2 * i] << 8) | in[2 * i + 1]);
+    // Half a surrogate pair on its own is no text; it reads as the replacement
+    // character, as the writer writes it, so what is read can be saved unchanged.
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t unit = out[k];
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        if (unit <= 0xDBFF && k + 1 < n && out[k + 1] >= 0xDC00 && out[k + 1] <= 0xDFFF)
+            ++k;
+        else
+            out[k] = 0xFFFD;
+    }
     return s;
 }
 
@@ -313,7 +324,7 @@ public:
                 Value v;
                 ok = r.reference(o, i, &child, &error) && build(child, depth + 1, &v);
                 if (ok)
-                    array->append(v);
+                    array->append(std::move(v));
             }
             *out = Value(array);
         } else {
@@ -329,7 +340,7 @@ public:
                 if (ok)
                     ok = build(valueIndex, depth + 1, &v);
                 if (ok)
-                    dict->set(r.string(key), v);
+                    dict->set(r.string(key), std::move(v));
             }
             *out = Value(dict);
         }

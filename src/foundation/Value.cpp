@@ -416,6 +416,21 @@ void DictionaryObject::set(const QString &key, const Value &value)
         rebuildIndex();
 }
 
+void DictionaryObject::set(const QString &key, Value &&value)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0) {
+        m_values[i] = std::move(value);
+        return;
+    }
+    m_keys.append(key);
+    m_values.append(std::move(value));
+    if (!m_index.isEmpty())
+        m_index.insert(key, m_keys.size() - 1);
+    else if (m_keys.size() == indexedFrom)
+        rebuildIndex();
+}
+
 void DictionaryObject::remove(const QString &key)
 {
     const qsizetype i = indexOf(key);

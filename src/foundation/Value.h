@@ -122,6 +122,7 @@ public:
     const Value &at(qsizetype i) const { return m_items.at(i); }
     Value &operator[](qsizetype i) { return m_items[i]; }
     void append(const Value &v) { m_items.append(v); }
+    void append(Value &&v) { m_items.append(std::move(v)); }
     void insert(qsizetype i, const Value &v) { m_items.insert(i, v); }
     void removeAt(qsizetype i) { m_items.removeAt(i); }
     void clear() { m_items.clear(); }
@@ -154,6 +155,7 @@ public:
     // None when absent.
     Value value(const QString &key) const;
     void set(const QString &key, const Value &value);
+    void set(const QString &key, Value &&value);
     void remove(const QString &key);
     const QStringList &keys() const { return m_keys; }
     // The values in the order of keys(), for walking a dictionary without lookups.

@@ -134,6 +134,15 @@ private slots:
         const ReadResult r = PropertyList::read(PropertyList::write(v, PropertyList::Format::Binary));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.value.array()->at(0).text(), QString::fromUtf16(u"a\U0001F600b\uFFFDc\uFFFD"));
+
+        // Written by another program, such a text reads as the replacement character too.
+        QByteArray theirs("bplist00\x63\x00\x61\xdc\x01\x00\x63\x08\x00\x00\x00\x00\x00\x00\x01\x01"
+                          "\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00"
+                          "\x00\x00\x00\x00\x00\x00\x00\x0f",
+                          48);
+        const ReadResult other = PropertyList::read(theirs);
+        QVERIFY2(other.ok(), qPrintable(other.error));
+        QCOMPARE(other.value.text(), QString::fromUtf16(u"a\uFFFDc"));
     }
 
     void writeRefusesWhatAListCannotHold()
