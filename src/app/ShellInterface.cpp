@@ -7,6 +7,9 @@
 #include "PlinkettAppDelegate.h"
 #include "StatusItemController.h"
 #include "WindowShell.h"
+#include "WqSCTDColorWellPrefsController.h"
+#include "WqSCTDUserIdentifiersPrefsController.h"
+#include "ZyPreferencePanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,12 +17,23 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace vellumo {
 
 namespace {
 // How long the program may be without a focused window before it counts as left.
 constexpr int focusSettleMs = 150;
+
+// The editor's colours and the user's own identifiers, as the Syntax pane shows them.
+QWidget *makeSyntaxPane(Defaults &defaults)
+{
+    auto *pane = new QWidget;
+    auto *layout = new QVBoxLayout(pane);
+    layout->addWidget(new WqSCTDColorWellPrefsController(defaults, pane));
+    layout->addWidget(new WqSCTDUserIdentifiersPrefsController(defaults, pane), 1);
+    return pane;
+}
 } // namespace
 
 ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults, QObject *parent)
@@ -40,6 +54,7 @@ ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults
     outlets.openingLists = {d.documentsController, d.clippingsController, d.itemsController, d.recentController};
     d.shell = new WindowShell(defaults, outlets,
                               {Platform::alerts(), Platform::hotKeys(), Platform::activation()}, &d);
+    d.shell->preferencePanel().setSyntaxPane(makeSyntaxPane(defaults));
     d.preferencesWindow = d.shell->preferencesWindow();
     d.aboutWindow = d.shell->aboutWindow();
     connect(&d.shell->statusItems(), &StatusItemController::statusItemChanged, &d,
