@@ -26,19 +26,4 @@ Email::Email(const KeyedUnarchiver &coder)
 
 void Email::setProperties(const DictionaryRef &properties) { takeCopyOfProperties(properties); }
 
-void Email::setTags(const ArrayRef &tags) { m_tags = copyOf(tags); }
-
-Value Email::valueForKey(const QString &key) const
-{
-    if (key == u"tags")
-        return m_tags ? Value(m_tags) : Value();
-    return Record::valueForKey(key);
-}
-
-void Email::encodeWithCoder(KeyedArchiver &coder) const
-{
-    coder.encode(QStringLiteral("properties"), m_properties ? Value(m_properties) : Value());
-    coder.encode(QStringLiteral("tags"), m_tags ? Value(m_tags) : Value());
-}
-
 } // namespace vellumo

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Record.h"
+#include "TaggedRecord.h"
 
 namespace vellumo {
 
 // A snippet: a named text with tags and a syntax flag ("syntax" read as an integer, 1 = coloured).
-class Email final : public Record {
+class Email final : public TaggedRecord {
 public:
     // A new entry with its creation fields.
     Email();
@@ -16,15 +16,6 @@ public:
     QString className() const override { return QStringLiteral("Email"); }
     void setProperties(const DictionaryRef &properties) override;
 
-    const ArrayRef &tags() const { return m_tags; }
-    // Stores a copy of the list.
-    void setTags(const ArrayRef &tags);
-
-    Value valueForKey(const QString &key) const override;
-    void encodeWithCoder(KeyedArchiver &coder) const override;
-
-private:
-    ArrayRef m_tags;
 };
 
 } // namespace vellumo

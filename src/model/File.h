@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Record.h"
+#include "TaggedRecord.h"
 
 namespace vellumo {
 
 // An entry of the file shelf. It shares the dictionary it is given.
-class File final : public Record {
+class File final : public TaggedRecord {
 public:
     // A new entry with its creation fields.
     File();
@@ -16,15 +16,6 @@ public:
     QString className() const override { return QStringLiteral("File"); }
     void setProperties(const DictionaryRef &properties) override;
 
-    const ArrayRef &tags() const { return m_tags; }
-    // Stores a copy of the list.
-    void setTags(const ArrayRef &tags);
-
-    Value valueForKey(const QString &key) const override;
-    void encodeWithCoder(KeyedArchiver &coder) const override;
-
-private:
-    ArrayRef m_tags;
 };
 
 } // namespace vellumo

@@ -4,11 +4,7 @@ namespace vellumo {
 
 Recent::Recent()
 {
-    m_properties = DictionaryObject::make();
-    m_properties->reserve(shelfEntryKeys().size());
-    m_properties->set(shelfEntryKeys().first(), creationDate());
-    for (qsizetype i = 1; i < shelfEntryKeys().size(); ++i)
-        m_properties->set(shelfEntryKeys().at(i), QString());
+    m_properties = newShelfEntryProperties();
 }
 
 Recent::Recent(const KeyedUnarchiver &coder)
@@ -21,23 +17,18 @@ Recent::Recent(const KeyedUnarchiver &coder)
 
 void Recent::setProperties(const DictionaryRef &properties) { shareProperties(properties); }
 
-void Recent::setTags(const ArrayRef &tags) { m_tags = copyOf(tags); }
-
 void Recent::setTempArray(const ArrayRef &tempArray) { m_tempArray = copyOf(tempArray); }
 
 Value Recent::valueForKey(const QString &key) const
 {
-    if (key == u"tags")
-        return m_tags ? Value(m_tags) : Value();
     if (key == u"tempArray")
         return m_tempArray ? Value(m_tempArray) : Value();
-    return Record::valueForKey(key);
+    return TaggedRecord::valueForKey(key);
 }
 
 void Recent::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encode(QStringLiteral("properties"), m_properties ? Value(m_properties) : Value());
-    coder.encode(QStringLiteral("tags"), m_tags ? Value(m_tags) : Value());
+    TaggedRecord::encodeWithCoder(coder);
     coder.encode(QStringLiteral("tempArray"), m_tempArray ? Value(m_tempArray) : Value());
 }
 

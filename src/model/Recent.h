@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Record.h"
+#include "TaggedRecord.h"
 
 namespace vellumo {
 
 // A recent document entry; like a shelf entry, plus a tempArray kept as found.
-class Recent final : public Record {
+class Recent final : public TaggedRecord {
 public:
     // A new entry with its creation fields.
     Recent();
@@ -16,9 +16,6 @@ public:
     QString className() const override { return QStringLiteral("Recent"); }
     void setProperties(const DictionaryRef &properties) override;
 
-    const ArrayRef &tags() const { return m_tags; }
-    // Stores a copy of the list.
-    void setTags(const ArrayRef &tags);
     // Never set by the program itself; kept through every save and load.
     const ArrayRef &tempArray() const { return m_tempArray; }
     void setTempArray(const ArrayRef &tempArray);
@@ -27,7 +24,6 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
 
 private:
-    ArrayRef m_tags;
     ArrayRef m_tempArray;
 };
 

@@ -23,6 +23,16 @@ Value Record::valueForKey(const QString &key) const
     return {};
 }
 
+DictionaryRef Record::newShelfEntryProperties()
+{
+    auto properties = DictionaryObject::make();
+    properties->reserve(shelfEntryKeys().size());
+    properties->set(shelfEntryKeys().first(), creationDate());
+    for (qsizetype i = 1; i < shelfEntryKeys().size(); ++i)
+        properties->set(shelfEntryKeys().at(i), QString());
+    return properties;
+}
+
 const QStringList &Record::shelfEntryKeys()
 {
     static const QStringList keys{"date", "title", "path", "kind", "size", "created", "modified", "keep",

@@ -35,6 +35,8 @@ protected:
     // start as "" ("image" and the tag list come later). One list for all
     // entries, so every entry's keys share their text.
     static const QStringList &shelfEntryKeys();
+    // The dictionary a new shelf or recent entry starts with: "date" now, every other key "".
+    static DictionaryRef newShelfEntryProperties();
     // The two ways of taking a dictionary; both ignore the one already held.
     void takeCopyOfProperties(const DictionaryRef &properties);
     void shareProperties(const DictionaryRef &properties);
