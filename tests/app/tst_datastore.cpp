@@ -121,11 +121,16 @@ private slots:
         auto file = std::make_shared<File>();
         props(file)->set(QStringLiteral("keep"), QStringLiteral("1"));
         d.files()->append(Value(file));
-        const Value saved = Value(DictionaryObject::make({{QStringLiteral("mailboxes"), d.mailboxes()},
-                                                          {QStringLiteral("archives"), d.archives()},
-                                                          {QStringLiteral("files"), d.files()},
-                                                          {QStringLiteral("recents"), d.recents()}}))
-                                .deepCopy();
+        // The archive of everything held, before and after the round trip: the
+        // same bytes mean every record, field, date and shared reference came back.
+        const auto everything = [](const PlinkettAppDelegate &of) {
+            return KeyedArchiver::archivedData(Value(DictionaryObject::make({{QStringLiteral("mailboxes"), of.mailboxes()},
+                                                                              {QStringLiteral("archives"), of.archives()},
+                                                                              {QStringLiteral("files"), of.files()},
+                                                                              {QStringLiteral("recents"), of.recents()}})));
+        };
+        const QByteArray saved = everything(d);
+        QVERIFY(!saved.isEmpty());
         QVERIFY(d.saveDataToDisk());
         stop(run);
 
@@ -140,7 +145,7 @@ private slots:
         QCOMPARE(Value(props(loaded.files()->at(1))), Value(props(file)));
         QVERIFY(loaded.files()->at(0).isSameAs(loaded.recents()->at(0)));
         QCOMPARE(loaded.recents()->at(0).object()->className(), QStringLiteral("Recent"));
-        Q_UNUSED(saved);
+        QCOMPARE(everything(loaded), saved);
         stop(run);
     }
 

@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from vellumo_e2e import VellumoTestCase, read_archive, wait_for
+from vellumo_e2e import VellumoTestCase, read_archive, read_line, wait_for
 
 BUILD = os.path.dirname(os.path.abspath(os.environ.get("VELLUMO_BINARY", "build/vellumo")))
 OWNER = os.environ.get("VELLUMO_CLIPBOARD_OWNER",
@@ -43,7 +43,7 @@ class ClipboardTestCase(VellumoTestCase):
                                    stderr=subprocess.DEVNULL)
         self.others.append(process)
         if wait_line:
-            line = process.stdout.readline().decode().strip()
+            line = read_line(process.stdout)
             self.assertEqual(line, wait_line, f"{args[0]} did not start")
         return process
 
@@ -147,7 +147,7 @@ class PasteBackTest(ClipboardTestCase):
         receiver = self.other([RECEIVER, "--place", "880,880,360,80", out], wait_line="ready")
         wid = wait_for(lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--pid", str(receiver.pid), "--name", "^Paste receiver$"],
-            capture_output=True, text=True).stdout.split())
+            capture_output=True, text=True, timeout=10).stdout.split())
         self.assertTrue(wid, "the receiving window did not appear")
         return out
 
@@ -160,7 +160,7 @@ class PasteBackTest(ClipboardTestCase):
             return None
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.session.env, check=True)
+        subprocess.run(["xdotool", *args], env=self.session.env, check=True, timeout=10)
 
     def paste_back_with(self, gesture):
         s = self.session
@@ -176,7 +176,7 @@ class PasteBackTest(ClipboardTestCase):
         self.xdotool("windowfocus", "--sync", window)
         geometry = dict(line.split("=") for line in subprocess.run(
             ["xdotool", "getwindowgeometry", "--shell", window], env=s.env,
-            capture_output=True, text=True, check=True).stdout.split())
+            capture_output=True, text=True, check=True, timeout=10).stdout.split())
         x, y = int(geometry["X"]), int(geometry["Y"])
         row = selected_row(window, int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
         self.assertIsNotNone(row, "no selected row to be seen")

@@ -39,10 +39,11 @@ class HotKeyTest(HotKeyTestCase):
         self.assertTrue(wait_for(lambda: not self.shown()), "Ctrl+Shift+V did not hide the window")
         xdotool("key", "ctrl+shift+v")
         self.assertTrue(wait_for(self.shown), "Ctrl+Shift+V did not show the window again")
-        # Another combination with the same key is not the hot key.
+        # Another combination with the same key is not the hot key: had it
+        # toggled, the next press of the real one would show instead of hide.
         xdotool("key", "ctrl+v")
-        time.sleep(0.5)
-        self.assertTrue(self.shown())
+        xdotool("key", "ctrl+shift+v")
+        self.assertTrue(wait_for(lambda: not self.shown()), "Ctrl+V acted as the hot key")
         self.assertEqual(self.session.stderr(), "")
 
     def test_num_lock_does_not_matter(self):
@@ -56,8 +57,14 @@ class HotKeyTest(HotKeyTestCase):
 
     def test_no_hot_key_on_a_first_start(self):
         self.session.start()
+        main = self.session.window_ids()[0]
+        self.assertTrue(wait_for(lambda: focused_window() == main))
         xdotool("key", "ctrl+shift+v")
-        time.sleep(0.6)
+        # The window takes its keys in order: once the tab key that follows has
+        # arrived, the combination before it has had its chance to hide it.
+        xdotool("key", "ctrl+2")
+        self.assertTrue(wait_for(lambda: self.session.settings().get("selectedTabIndex") == 1),
+                        "the window stopped taking keys")
         self.assertTrue(self.shown())
         settings = self.session.settings()
         self.assertNotIn("hotKeyKeyCode", settings)
@@ -84,7 +91,9 @@ class HotKeyTest(HotKeyTestCase):
 
             self.start(**HOT_KEY)
             xdotool("key", "ctrl+shift+v")
-            time.sleep(0.6)
+            xdotool("key", "ctrl+2")
+            self.assertTrue(wait_for(lambda: self.session.settings().get("selectedTabIndex") == 1),
+                            "the window stopped taking keys")
             self.assertTrue(self.shown(), "a hot key held by another program still toggled the window")
             self.assertEqual(self.session.stderr(), "", "the refused grab was reported")
             self.assertEqual(self.session.settings().get("hotKeyKeyCode"), 9)
@@ -110,8 +119,10 @@ class SecondStartTest(HotKeyTestCase):
         # Asked again while it is in front, it stays.
         self.assertTrue(wait_for(lambda: focused_window() == self.session.window_ids()[0]))
         self.command()
-        time.sleep(0.5)
-        self.assertTrue(self.shown())
+        # Commands are taken in the order they come: had "show" hidden the
+        # window, this toggle would bring it back.
+        self.command("--toggle")
+        self.assertTrue(wait_for(lambda: not self.shown()), "a plain start hid the window in front")
         self.assertEqual(self.session.process.poll(), None)
 
     def test_quit_saves_and_ends_the_running_program(self):

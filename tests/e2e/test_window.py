@@ -89,9 +89,10 @@ class WindowTestCase(VellumoTestCase):
     def press_hot_key(self):
         xdotool("key", "ctrl+shift+v")
 
-    def setting(self, key):
-        # Written soon after each change; give the store its moment.
-        time.sleep(0.6)
+    def setting(self, key, expected):
+        """The stored value once it is the expected one (written soon after each
+        change), else the last one read."""
+        wait_for(lambda: self.session.settings().get(key) == expected)
         return self.session.settings().get(key)
 
 
@@ -117,7 +118,7 @@ class HotKeyFromAnotherProgramTest(WindowTestCase):
     def test_behind_another_window_it_comes_forward_unchanged(self):
         self.start(prefsAutoHide=True, **HOT_KEY)
         xdotool("key", "ctrl+2")  # the snippets tab, typed into the focused window
-        self.assertEqual(self.setting("selectedTabIndex"), 1)
+        self.assertEqual(self.setting("selectedTabIndex", 1), 1)
 
         other = self.other_program()
         other.focus()
@@ -131,7 +132,7 @@ class HotKeyFromAnotherProgramTest(WindowTestCase):
         self.assertTrue(wait_for(lambda: stacking().index(self.main) < stacking().index(other.window)),
                         "the window is still behind the other one")
         self.assertTrue(self.shown())
-        self.assertEqual(self.setting("selectedTabIndex"), 1)
+        self.assertEqual(self.setting("selectedTabIndex", 1), 1)
 
 
 class FocusTest(WindowTestCase):

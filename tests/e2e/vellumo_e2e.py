@@ -4,6 +4,7 @@ the data and settings files read from outside the process."""
 
 import os
 import plistlib
+import select
 import shutil
 import signal
 import subprocess
@@ -22,6 +23,13 @@ def wait_for(predicate, timeout=10.0, interval=0.05):
             return value
         time.sleep(interval)
     return predicate()
+
+
+def read_line(pipe, timeout=10.0):
+    """One line from a child's output, or "" when none comes in time: a child
+    that hangs fails the test instead of holding it."""
+    ready, _, _ = select.select([pipe], [], [], timeout)
+    return pipe.readline().decode().strip() if ready else ""
 
 
 def resolve(objects, ref):
@@ -115,7 +123,7 @@ class VellumoSession:
         if visible:
             args.append("--onlyvisible")
         args += ["--pid", str(self.process.pid), "--name", "^Vellumo$"]
-        out = subprocess.run(args, capture_output=True, text=True).stdout.split()
+        out = subprocess.run(args, capture_output=True, text=True, timeout=10).stdout.split()
         return out
 
     def wait_window(self, visible=True, timeout=15):

@@ -380,10 +380,12 @@ void TestShellCommands::singleInstanceHandsOver()
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("toggle"));
     QCOMPARE(later(QStringLiteral("quit")), std::pair(true, false));
     QTRY_COMPARE(received.size(), 2);
-    // Anything else is not taken.
+    // Anything else is not taken. Commands arrive in the order they were sent,
+    // so once the toggle after it is in, the refused one has had its chance.
     QCOMPARE(later(QStringLiteral("rm -rf")), std::pair(false, false));
-    QTest::qWait(20);
-    QCOMPARE(received.size(), 2);
+    QCOMPARE(later(QStringLiteral("toggle")), std::pair(true, false));
+    QTRY_COMPARE(received.size(), 3);
+    QCOMPARE(received.at(2).at(0).toString(), QStringLiteral("toggle"));
 }
 
 QTEST_MAIN(TestShellCommands)
