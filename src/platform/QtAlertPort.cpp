@@ -1,5 +1,7 @@
 #include "QtAlertPort.h"
 
+#include "ModalPlacement.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -11,7 +13,7 @@ void QtAlertPort::beep() { QApplication::beep(); }
 
 int QtAlertPort::present(const Alert &alert)
 {
-    QMessageBox box(alert.parent);
+    QMessageBox box(ModalPlacement::owner(alert.parent));
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
     box.setText(alert.title);
     box.setInformativeText(alert.message);
@@ -37,6 +39,7 @@ int QtAlertPort::present(const Alert &alert)
     }
     box.setDefaultButton(buttons.first());
     box.setEscapeButton(escape ? escape : buttons.last());
+    ModalPlacement::prepare(box);
     box.exec();
     const int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
     return index >= 0 ? index : int(buttons.indexOf(escape ? escape : buttons.last()));

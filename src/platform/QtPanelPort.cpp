@@ -1,5 +1,7 @@
 #include "QtPanelPort.h"
 
+#include "ModalPlacement.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,7 +34,7 @@ QString startFolder(const QString &directory) { return directory.isEmpty() ? QDi
 QStringList QtPanelPort::open(const OpenPanelRequest &request)
 {
     const bool both = request.allowFiles && request.allowFolders;
-    FileOrFolderDialog dialog(request.parent, request.title, startFolder(request.directory));
+    FileOrFolderDialog dialog(ModalPlacement::owner(request.parent), request.title, startFolder(request.directory));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (both)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -54,6 +56,7 @@ QStringList QtPanelPort::open(const OpenPanelRequest &request)
                 name += u'.' + suffix;
         dialog.selectFile(name);
     }
+    ModalPlacement::prepare(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return allowedPaths(dialog.selectedFiles(), request);
@@ -61,7 +64,7 @@ QStringList QtPanelPort::open(const OpenPanelRequest &request)
 
 QString QtPanelPort::save(const SavePanelRequest &request)
 {
-    QFileDialog dialog(request.parent, request.title, startFolder(request.directory));
+    QFileDialog dialog(ModalPlacement::owner(request.parent), request.title, startFolder(request.directory));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.requiredSuffix.isEmpty()) {
@@ -70,6 +73,7 @@ QString QtPanelPort::save(const SavePanelRequest &request)
     }
     if (!request.suggestedName.isEmpty())
         dialog.selectFile(withRequiredSuffix(request.suggestedName, request.requiredSuffix));
+    ModalPlacement::prepare(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return withRequiredSuffix(dialog.selectedFiles().first(), request.requiredSuffix);

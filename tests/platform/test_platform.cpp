@@ -48,6 +48,7 @@ private slots:
     void messageBoxAnswersWithTheButtonsIndex_data();
     void messageBoxAnswersWithTheButtonsIndex();
     void alertAsSheetBlocksOnlyItsWindow();
+    void alertsAndPanelsOpenAboveAWindowThatStaysOnTop();
     void openPanelChoosesAHighlightedFolder();
     void savePanelAddsTheRequiredSuffix();
 };
@@ -195,6 +196,47 @@ void TestPlatform::alertAsSheetBlocksOnlyItsWindow()
     QCOMPARE(port.show("Warning!", "Deleting this file is permanent.", {"Delete", "Cancel"}, &window, true), 0);
     QCOMPARE(modality, Qt::WindowModal);
     QCOMPARE(parent, &window);
+}
+
+// The main window stays on top; an alert or panel asked for without a parent
+// (start-up notices, the tray's commands) must still come above it and focused.
+void TestPlatform::alertsAndPanelsOpenAboveAWindowThatStaysOnTop()
+{
+    QWidget onTop;
+    onTop.setWindowFlag(Qt::WindowStaysOnTopHint);
+    onTop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&onTop));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    struct Seen {
+        bool staysOnTop = false;
+        bool active = false;
+    };
+    const auto answerWhenActive = [](Seen &seen, std::function<void(QWidget *)> answer) {
+        onModal([&seen, answer](QWidget *modal) {
+            seen.staysOnTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            seen.active = QTest::qWaitForWindowActive(modal, 2000);
+            answer(modal);
+        });
+    };
+
+    Seen alert;
+    answerWhenActive(alert, [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    QtAlertPort alerts;
+    QCOMPARE(alerts.show("Success!", "Vellumo opens at login.", {"OK"}), 0);
+    QVERIFY(alert.staysOnTop);
+    QVERIFY(alert.active);
+
+    Seen panel;
+    answerWhenActive(panel, [](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    QtPanelPort panels;
+    const SavePanelRequest request{"Export", "Vellumo Data", "mdb", QDir::tempPath(), nullptr};
+    QCOMPARE(panels.save(request), QString());
+    QVERIFY(panel.staysOnTop);
+    QVERIFY(panel.active);
 }
 
 void TestPlatform::openPanelChoosesAHighlightedFolder()
