@@ -7,6 +7,7 @@
 #include "ListTableModel.h"
 #include "Localized.h"
 #include "MainWindow.h"
+#include "Platform.h"
 #include "PlinkettAppDelegate.h"
 #include "Archiv.h"
 #include "Email.h"
@@ -68,7 +69,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_window(std::make_unique<MainWindow>())
-    , m_delegate(new PlinkettAppDelegate(defaults, this))
+    , m_delegate(new PlinkettAppDelegate(defaults, Platform::alerts(), this))
 {
     auto &ui = m_window->ui;
     auto &d = *m_delegate;
@@ -134,10 +135,11 @@ void MainInterface::bindCollections()
     const auto follow = [](ListController *controller, auto getter) {
         return [controller, getter] { controller->setContent(getter()); };
     };
-    connect(&d, &PlinkettAppDelegate::mailboxesReplaced, this, follow(d.clippingsController, [&d] { return d.mailboxes(); }));
-    connect(&d, &PlinkettAppDelegate::archivesReplaced, this, follow(d.archivsController, [&d] { return d.archives(); }));
-    connect(&d, &PlinkettAppDelegate::filesReplaced, this, follow(d.documentsController, [&d] { return d.files(); }));
-    connect(&d, &PlinkettAppDelegate::recentsReplaced, this, follow(d.recentController, [&d] { return d.recents(); }));
+    DataStore &store = d.store();
+    connect(&store, &DataStore::mailboxesReplaced, this, follow(d.clippingsController, [&store] { return store.mailboxes(); }));
+    connect(&store, &DataStore::archivesReplaced, this, follow(d.archivsController, [&store] { return store.archives(); }));
+    connect(&store, &DataStore::filesReplaced, this, follow(d.documentsController, [&store] { return store.files(); }));
+    connect(&store, &DataStore::recentsReplaced, this, follow(d.recentController, [&store] { return store.recents(); }));
     d.clippingsController->setContent(d.mailboxes());
     d.archivsController->setContent(d.archives());
     d.documentsController->setContent(d.files());

@@ -1,30 +1,22 @@
 #include "PlinkettAppDelegate.h"
 
-#include "AtomicFile.h"
 #include "ClipboardWatcher.h"
 #include "Defaults.h"
-#include "KeyedArchiver.h"
 #include "LibraryCommands.h"
 #include "LibraryInterface.h"
 #include "TagTokenFieldDelegate.h"
 #include "Mailbox.h"
 #include "MainWindow.h"
 #include "PasteBack.h"
-#include "Picture.h"
 #include "Platform.h"
-#include "PropertyList.h"
 #include "KeepOpenToggles.h"
 #include "StatusItemController.h"
 #include "TabSwitcher.h"
 #include "WindowPresenter.h"
 #include "WindowShell.h"
-#include "XdgPaths.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,58 +27,19 @@ namespace vellumo {
 
 namespace {
 
-constexpr int saveIntervalMs = 60 * 1000;
 constexpr int pollIntervalMs = 500;
 
 
 } // namespace
 
-PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, QObject *parent)
+PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, AlertPort &alerts, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , _mailboxes(ArrayObject::make())
-    , _archives(ArrayObject::make())
-    , _files(ArrayObject::make())
-    , _recents(ArrayObject::make())
+    , m_store(alerts)
 {
-    m_fileWriter.setMaxThreadCount(1);
 }
 
-PlinkettAppDelegate::~PlinkettAppDelegate() { m_fileWriter.waitForDone(); }
-
-// Collections ---------------------------------------------------------------
-
-bool PlinkettAppDelegate::replaceCollection(ArrayRef &field, const ArrayRef &list)
-{
-    if (list && list == field)
-        return false;
-    field = list ? ArrayObject::make(list->items()) : ArrayObject::make();
-    return true;
-}
-
-void PlinkettAppDelegate::setMailboxes(const ArrayRef &list)
-{
-    if (replaceCollection(_mailboxes, list))
-        emit mailboxesReplaced();
-}
-
-void PlinkettAppDelegate::setArchives(const ArrayRef &list)
-{
-    if (replaceCollection(_archives, list))
-        emit archivesReplaced();
-}
-
-void PlinkettAppDelegate::setFiles(const ArrayRef &list)
-{
-    if (replaceCollection(_files, list))
-        emit filesReplaced();
-}
-
-void PlinkettAppDelegate::setRecents(const ArrayRef &list)
-{
-    if (replaceCollection(_recents, list))
-        emit recentsReplaced();
-}
+PlinkettAppDelegate::~PlinkettAppDelegate() = default;
 
 // Start-up --------------------------------------------------------------------
 
@@ -116,19 +69,8 @@ void PlinkettAppDelegate::loadDataFromDisk()
         if (view)
             view->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
 
-    const QString path = pathForDataFile();
-    DictionaryRef root;
-    if (QFileInfo::exists(path)) {
-        const ReadResult result = KeyedUnarchiver::unarchiveFile(path);
-        root = result.value.dictionary();
-        if (!result.ok() || !root)
-            setAside(path, result.ok() ? tr("its root is not a dictionary") : result.error);
-    }
-    const auto entry = [&root](const char *key) { return root ? root->value(QString::fromLatin1(key)).array() : ArrayRef(); };
-    setMailboxes(entry("mailboxes"));
-    setArchives(entry("archives"));
-    setFiles(entry("files"));
-    setRecents(entry("recents"));
+    m_store.setWindow(window);
+    m_store.load();
 
     if (m_defaults.integer(QStringLiteral("firstStartEver")) == 0 && clippingsController) {
         const Value welcome = clippingsController->newObject();
@@ -143,26 +85,6 @@ void PlinkettAppDelegate::loadDataFromDisk()
     }
 }
 
-// A data file that cannot be read is never overwritten by the next save: it is
-// moved aside and the user is told once where it went.
-void PlinkettAppDelegate::setAside(const QString &path, const QString &reason)
-{
-    const QString aside = AtomicFile::moveAside(path);
-    const bool moved = !aside.isEmpty();
-    m_saveRefused = !moved;
-    qWarning("Vellumo: the data file %s could not be read (%s)", qPrintable(path), qPrintable(reason));
-    const QString message =
-        moved ? tr("The file was moved to %1 and Vellumo starts with empty lists. Nothing in it has been deleted.")
-                    .arg(QDir::toNativeSeparators(aside))
-              : tr("The file %1 could not be moved aside. Vellumo starts with empty lists and will not save "
-                   "until it is restarted, so the file stays as it is.")
-                    .arg(QDir::toNativeSeparators(path));
-    // Told once the program runs, so that the start is not held up by the alert.
-    QTimer::singleShot(0, this, [this, message] {
-        Platform::alerts().show(tr("Your Vellumo data could not be read"), message, {tr("OK")}, window);
-    });
-}
-
 void PlinkettAppDelegate::applicationDidFinishLaunching()
 {
     if (shell && !m_defaults.boolean(QStringLiteral("useMenubar")))
@@ -170,8 +92,7 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     if (toggleButton)
         toggleButton->click();
 
-    connect(&m_saveTimer, &QTimer::timeout, this, &PlinkettAppDelegate::autoSave);
-    m_saveTimer.start(saveIntervalMs);
+    m_store.startSavingEveryMinute();
 
     pollPBTimer = new QTimer(this);
     connect(pollPBTimer, &QTimer::timeout, this, &PlinkettAppDelegate::pollPB);
@@ -202,58 +123,7 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
             connect(table, &QAbstractItemView::activated, this, [this, table] { insertItem(table); });
 }
 
-DictionaryRef PlinkettAppDelegate::dataFileRoot() const
-{
-    return DictionaryObject::make({{QStringLiteral("mailboxes"), _mailboxes},
-                                   {QStringLiteral("archives"), _archives},
-                                   {QStringLiteral("files"), _files},
-                                   {QStringLiteral("recents"), _recents}});
-}
-
-// The minute's save archives the collections here, where they are edited, and
-// leaves writing and flushing the file to the writer thread, so the window is
-// held only for the archiving.
-void PlinkettAppDelegate::autoSave()
-{
-    if (m_saveRefused)
-        return;
-    QString error;
-    QByteArray bytes = KeyedArchiver::archivedData(dataFileRoot(), &error);
-    if (bytes.isEmpty()) {
-        qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
-        return;
-    }
-    m_fileWriter.start([path = pathForDataFile(), bytes = std::move(bytes)] {
-        QString error;
-        if (!AtomicFile::write(path, bytes, &error))
-            qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
-    });
-}
-
-bool PlinkettAppDelegate::saveDataToDisk()
-{
-    if (m_saveRefused)
-        return false;
-    // A minute's save still being written must not land after this one.
-    m_fileWriter.waitForDone();
-    QString error;
-    if (!KeyedArchiver::archiveRootObject(dataFileRoot(), pathForDataFile(), &error)) {
-        qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
-QString PlinkettAppDelegate::supportFolder() { return XdgPaths::dataHome() + QStringLiteral("/Vellumo"); }
-
-QString PlinkettAppDelegate::usedDocumentsPath() { return supportFolder() + QStringLiteral("/usedDocs.plist"); }
-
-QString PlinkettAppDelegate::pathForDataFile() const
-{
-    const QString folder = supportFolder();
-    AtomicFile::ensurePrivateFolder(folder);
-    return folder + QStringLiteral("/Vellumo.mdb");
-}
+void PlinkettAppDelegate::autoSave() { m_store.autoSave(); }
 
 // Shut-down -------------------------------------------------------------------
 
@@ -262,15 +132,11 @@ void PlinkettAppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    saveDataToDisk();
-
     auto paths = ArrayObject::make();
     if (recentController)
         for (const Value &entry : recentController->arrangedObjects())
             paths->append(entry.valueForKeyPath(QStringLiteral("properties.path")));
-    QString error;
-    if (!PropertyList::writeFile(usedDocumentsPath(), paths, PropertyList::Format::Xml, &error))
-        qWarning("Vellumo: the used-documents list could not be written: %s", qPrintable(error));
+    m_store.saveAtQuit(paths);
 }
 
 // Window ------------------------------------------------------------------------

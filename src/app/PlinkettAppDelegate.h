@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DataStore.h"
 #include "ListController.h"
 #include "Value.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -21,6 +21,7 @@ class QWidget;
 
 namespace vellumo {
 
+class AlertPort;
 class ClipboardPort;
 class ClipboardWatcher;
 class Defaults;
@@ -29,27 +30,28 @@ class MainWindow;
 class PasteBack;
 class WindowShell;
 
-// Owns the four collections for the whole run, loads them at start, saves them
-// every minute and at quit, and runs the start-up steps the rest of the program
-// relies on. The fields below the collections are connections that MainInterface
+// The program's outside face: it runs the start-up and shut-down steps in their
+// order (its data store loads, saves every minute and at quit), and its named
+// actions are what menus, buttons and other programs address. The fields below the collections are connections that MainInterface
 // makes, as an interface description would.
 class PlinkettAppDelegate : public QObject {
     Q_OBJECT
 public:
-    explicit PlinkettAppDelegate(Defaults &defaults, QObject *parent = nullptr);
+    PlinkettAppDelegate(Defaults &defaults, AlertPort &alerts, QObject *parent = nullptr);
     ~PlinkettAppDelegate() override;
 
     Defaults &defaults() const { return m_defaults; }
 
-    // The collections themselves, edited in place by the list controllers.
-    ArrayRef mailboxes() const { return _mailboxes; }
-    ArrayRef archives() const { return _archives; }
-    ArrayRef files() const { return _files; }
-    ArrayRef recents() const { return _recents; }
-    void setMailboxes(const ArrayRef &list);
-    void setArchives(const ArrayRef &list);
-    void setFiles(const ArrayRef &list);
-    void setRecents(const ArrayRef &list);
+    // The lists and their file; the collections are edited in place by the list controllers.
+    DataStore &store() { return m_store; }
+    ArrayRef mailboxes() const { return m_store.mailboxes(); }
+    ArrayRef archives() const { return m_store.archives(); }
+    ArrayRef files() const { return m_store.files(); }
+    ArrayRef recents() const { return m_store.recents(); }
+    void setMailboxes(const ArrayRef &list) { m_store.setMailboxes(list); }
+    void setArchives(const ArrayRef &list) { m_store.setArchives(list); }
+    void setFiles(const ArrayRef &list) { m_store.setFiles(list); }
+    void setRecents(const ArrayRef &list) { m_store.setRecents(list); }
 
     void awakeFromNib();
     void loadDataFromDisk();
@@ -58,11 +60,10 @@ public:
     void applicationWillTerminate();
 
     // True when the data file was written whole.
-    bool saveDataToDisk();
-    // The data file's path; its folder is created (0700) when missing.
-    QString pathForDataFile() const;
-    static QString supportFolder();
-    static QString usedDocumentsPath();
+    bool saveDataToDisk() { return m_store.save(); }
+    QString pathForDataFile() const { return m_store.pathForDataFile(); }
+    static QString supportFolder() { return DataStore::supportFolder(); }
+    static QString usedDocumentsPath() { return DataStore::usedDocumentsPath(); }
 
     // Brings the program in front of the others.
     void activateIgnoringOtherApps();
@@ -109,13 +110,6 @@ public:
     QTimer *pollPBTimer = nullptr;
     // The clipboard the history watches; none until the launch connects it.
     ClipboardPort *jcPasteboard() const;
-
-signals:
-    // The collections were replaced (load, import): bound controllers follow.
-    void mailboxesReplaced();
-    void archivesReplaced();
-    void filesReplaced();
-    void recentsReplaced();
 
 public slots:
     void autoSave();
@@ -182,25 +176,13 @@ public:
     QString editingStringForRepresentedObject(QObject *field, const QString &representedObject) const;
 
 private:
-    bool replaceCollection(ArrayRef &field, const ArrayRef &list);
-    // What the data file holds: the four collections under their names.
-    DictionaryRef dataFileRoot() const;
-    void setAside(const QString &path, const QString &reason);
     // Made on first use, once the interface has connected the fields they need.
     ClipboardWatcher *watcher();
     PasteBack *pasteBack();
 
     Defaults &m_defaults;
-    ArrayRef _mailboxes;
-    ArrayRef _archives;
-    ArrayRef _files;
-    ArrayRef _recents;
-    QTimer m_saveTimer;
-    // One thread, so that saves reach the disk in the order they were made.
-    QThreadPool m_fileWriter;
+    DataStore m_store;
     bool m_terminated = false;
-    // Set when an unreadable data file could not be moved aside: saving would destroy it.
-    bool m_saveRefused = false;
     std::unique_ptr<ClipboardWatcher> m_watcher;
     PasteBack *m_pasteBack = nullptr;
 };

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+class QWidget;
+
+namespace vellumo {
+
+class AlertPort;
+
+// Where the user's lists live for the whole run and how they reach the disk:
+// the four collections, edited in place by the list controllers, are read from
+// the data file at start, archived every minute and written by a writer thread,
+// and written whole once more when the program ends. A copied text is in
+// mailboxes() from the moment it is captured and in the data file after the
+// next minute's save or the quit.
+class DataStore final : public QObject {
+    Q_OBJECT
+public:
+    explicit DataStore(AlertPort &alerts, QObject *parent = nullptr);
+    // Waits for a minute's save still being written.
+    ~DataStore() override;
+
+    ArrayRef mailboxes() const { return _mailboxes; }
+    ArrayRef archives() const { return _archives; }
+    ArrayRef files() const { return _files; }
+    ArrayRef recents() const { return _recents; }
+    // A copy of the list's entries takes the collection's place; the same list changes nothing.
+    void setMailboxes(const ArrayRef &list);
+    void setArchives(const ArrayRef &list);
+    void setFiles(const ArrayRef &list);
+    void setRecents(const ArrayRef &list);
+
+    // The window an alert about the data file stands over.
+    void setWindow(QWidget *window) { m_window = window; }
+
+    // Reads the data file into the collections. A file that cannot be read is
+    // moved aside and the user told once; the lists start empty.
+    void load();
+    // Archives every minute from now on.
+    void startSavingEveryMinute();
+    // The minute's save: archived here, written and flushed on the writer thread.
+    void autoSave();
+    // Writes the data file now, after any minute's save still on its way; true
+    // when it was written whole.
+    bool save();
+    // What the program ends with: the data file, and the paths of the used
+    // documents in the order the user sees them.
+    void saveAtQuit(const ArrayRef &usedDocumentPaths);
+
+    // The data file's path; its folder is created (0700) when missing.
+    QString pathForDataFile() const;
+    static QString supportFolder();
+    static QString usedDocumentsPath();
+
+signals:
+    // A collection was replaced (load, import): the controllers bound to it follow.
+    void mailboxesReplaced();
+    void archivesReplaced();
+    void filesReplaced();
+    void recentsReplaced();
+
+private:
+    static bool replaceCollection(ArrayRef &field, const ArrayRef &list);
+    // What the data file holds: the four collections under their names.
+    DictionaryRef dataFileRoot() const;
+    void setAside(const QString &path, const QString &reason);
+
+    AlertPort &m_alerts;
+    QPointer<QWidget> m_window;
+    ArrayRef _mailboxes;
+    ArrayRef _archives;
+    ArrayRef _files;
+    ArrayRef _recents;
+    QTimer m_saveTimer;
+    // One thread, so that saves reach the disk in the order they were made.
+    QThreadPool m_fileWriter;
+    // Set when an unreadable data file could not be moved aside: saving would destroy it.
+    bool m_saveRefused = false;
+};
+
+} // namespace vellumo
