@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "KeyedArchiver.h"
 #include "PropertyList.h"
+#include "Record.h"
 #include "XdgPaths.h"
 
 #include <QDir>
@@ -73,14 +74,35 @@ void DataStore::load()
     if (QFileInfo::exists(path)) {
         const ReadResult result = KeyedUnarchiver::unarchiveFile(path);
         root = result.value.dictionary();
-        if (!result.ok() || !root)
-            setAside(path, result.ok() ? tr("its root is not a dictionary") : result.error);
+        QString problem = !result.ok() ? result.error : !root ? tr("its root is not a dictionary") : collectionsProblem(root);
+        if (!problem.isEmpty()) {
+            // Loading what fits would let the next save drop the rest for good.
+            root.reset();
+            setAside(path, problem);
+        }
     }
     const auto entry = [&root](const char *key) { return root ? root->value(QString::fromLatin1(key)).array() : ArrayRef(); };
     setMailboxes(entry("mailboxes"));
     setArchives(entry("archives"));
     setFiles(entry("files"));
     setRecents(entry("recents"));
+}
+
+QString DataStore::collectionsProblem(const DictionaryRef &root)
+{
+    for (const char *key : {"mailboxes", "archives", "files", "recents"}) {
+        const QString name = QString::fromLatin1(key);
+        if (!root->contains(name))
+            continue;
+        const Value collection = root->value(name);
+        const ArrayRef list = collection.array();
+        if (!list)
+            return tr("its %1 are not a list").arg(name);
+        for (const Value &entry : list->items())
+            if (!entry.objectAs<Record>())
+                return tr("its %1 hold something other than entries").arg(name);
+    }
+    return {};
 }
 
 // A data file that cannot be read is never overwritten by the next save: it is
@@ -123,15 +145,45 @@ void DataStore::autoSave()
     if (m_saveRefused)
         return;
     QString error;
+    const QString path = pathForDataFile();
     QByteArray bytes = KeyedArchiver::archivedData(dataFileRoot(), &error);
     if (bytes.isEmpty()) {
-        qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
+        saveFinished(path, error);
         return;
     }
-    m_fileWriter.start([path = pathForDataFile(), bytes = std::move(bytes)] {
+    m_fileWriter.start([this, path, bytes = std::move(bytes)] {
         QString error;
-        if (!AtomicFile::write(path, bytes, &error))
-            qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
+        AtomicFile::write(path, bytes, &error);
+        // Told on the store's own thread; dropped if the store is gone by then.
+        QMetaObject::invokeMethod(this, [this, path, error] { saveFinished(path, error); }, Qt::QueuedConnection);
+    });
+}
+
+void DataStore::saveFinished(const QString &path, const QString &error)
+{
+    if (error.isEmpty()) {
+        if (!m_saveProblem.isEmpty()) {
+            m_saveProblem.clear();
+            emit saveProblemChanged(QString());
+        }
+        return;
+    }
+    qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
+    const QString text = tr("Vellumo cannot save to %1: %2").arg(QDir::toNativeSeparators(path), error);
+    if (text != m_saveProblem) {
+        m_saveProblem = text;
+        emit saveProblemChanged(text);
+    }
+    if (m_toldOfSaveFailure)
+        return;
+    m_toldOfSaveFailure = true;
+    // Shown once the save is over, so that an alert never interrupts one.
+    QTimer::singleShot(0, this, [this, path, error] {
+        m_alerts.show(tr("Your Vellumo data cannot be saved"),
+                      tr("Saving to %1 failed: %2\n\nVellumo keeps everything in memory and tries again at every save. "
+                         "Make room or fix the folder's permissions before you quit.")
+                          .arg(QDir::toNativeSeparators(path), error),
+                      {tr("OK")}, m_window);
     });
 }
 
@@ -142,11 +194,12 @@ bool DataStore::save()
     // A minute's save still being written must not land after this one.
     m_fileWriter.waitForDone();
     QString error;
-    if (!KeyedArchiver::archiveRootObject(dataFileRoot(), pathForDataFile(), &error)) {
-        qWarning("Vellumo: the data could not be saved: %s", qPrintable(error));
-        return false;
-    }
-    return true;
+    const QString path = pathForDataFile();
+    const bool written = KeyedArchiver::archiveRootObject(dataFileRoot(), path, &error);
+    if (!written && error.isEmpty())
+        error = tr("the file could not be written");
+    saveFinished(path, error);
+    return written;
 }
 
 void DataStore::saveAtQuit(const ArrayRef &usedDocumentPaths)

@@ -53,6 +53,9 @@ public:
     // documents in the order the user sees them.
     void saveAtQuit(const ArrayRef &usedDocumentPaths);
 
+    // True once the data file could not be written and has not been since.
+    bool isFailingToSave() const { return !m_saveProblem.isEmpty(); }
+
     // The data file's path; its folder is created (0700) when missing.
     QString pathForDataFile() const;
     static QString supportFolder();
@@ -64,12 +67,20 @@ signals:
     void archivesReplaced();
     void filesReplaced();
     void recentsReplaced();
+    // Saving failed (where and why, for the status line), or, with an empty
+    // text, works again.
+    void saveProblemChanged(const QString &text);
 
 private:
     static bool replaceCollection(ArrayRef &field, const ArrayRef &list);
     // What the data file holds: the four collections under their names.
     DictionaryRef dataFileRoot() const;
     void setAside(const QString &path, const QString &reason);
+    // Why the root cannot be ours: a collection that is not a list of records.
+    static QString collectionsProblem(const DictionaryRef &root);
+    // Every save reports here, on this thread: the user hears of a failure
+    // once a run, the status line follows every outcome.
+    void saveFinished(const QString &path, const QString &error);
 
     AlertPort &m_alerts;
     QPointer<QWidget> m_window;
@@ -82,6 +93,8 @@ private:
     QThreadPool m_fileWriter;
     // Set when an unreadable data file could not be moved aside: saving would destroy it.
     bool m_saveRefused = false;
+    QString m_saveProblem;
+    bool m_toldOfSaveFailure = false;
 };
 
 } // namespace vellumo
