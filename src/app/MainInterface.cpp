@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "PlinkettAppDelegate.h"
+#include "ProcessEnd.h"
 #include "Archiv.h"
 #include "Email.h"
 #include "File.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSessionManager>
@@ -334,6 +336,10 @@ void MainInterface::load()
     m_delegate->awakeFromNib();
     QTimer::singleShot(0, m_delegate, [this] { m_delegate->applicationDidFinishLaunching(); });
     connect(qApp, &QCoreApplication::aboutToQuit, m_delegate, &PlinkettAppDelegate::applicationWillTerminate);
+    ProcessEnd::atExit(m_delegate, [d = m_delegate] { d->applicationWillTerminate(); });
+    ProcessEnd::atExit(m_delegate, [&defaults = m_defaults] { defaults.synchronize(); });
+    if (m_window)
+        connect(&m_delegate->store(), &DataStore::saveProblemChanged, m_window->ui.statusLine, &QLabel::setText);
     // The desktop session asks us to keep what we have before it ends.
     connect(qApp, &QGuiApplication::commitDataRequest, m_delegate, [this](QSessionManager &) { m_delegate->saveDataToDisk(); });
 }

@@ -1,8 +1,11 @@
 import os
 import stat
+import subprocess
+import tempfile
+import time
 import unittest
 
-from vellumo_e2e import VellumoSession, VellumoTestCase, read_archive
+from vellumo_e2e import VellumoSession, VellumoTestCase, read_archive, wait_for
 
 
 class FirstStartTest(VellumoTestCase):
@@ -74,6 +77,40 @@ class FirstStartTest(VellumoTestCase):
         s.start()
         s.stop(signal.SIGINT)
         self.assertTrue(os.path.exists(s.data_file))
+
+
+class DisplayGoesAwayTest(VellumoTestCase):
+    """The X server ends under the running program (a logout without a session
+    manager, a crash of the display server): what was copied is on disk."""
+
+    def test_copies_made_before_the_x_server_ends_are_kept(self):
+        displayfile = tempfile.TemporaryFile()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(displayfile.fileno()), "-nolisten", "tcp", "-noreset"],
+                                pass_fds=[displayfile.fileno()], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            def display():
+                displayfile.seek(0)
+                data = displayfile.read().decode()
+                return data.strip() if data.endswith("\n") else ""
+            self.assertTrue(wait_for(display), "the private X server did not start")
+            s = self.session
+            s.display = ":" + display()
+            s.write_settings({"firstStartEver": 1})
+            s.start()
+            text = "copied just before the desktop ended"
+            xclip = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], env=s.env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            xclip.stdin.write(text.encode())
+            xclip.stdin.close()
+            # The history looks at the clipboard at least twice a second.
+            time.sleep(2.0)
+        finally:
+            xvfb.kill()
+            xvfb.wait(timeout=10)
+        s.process.wait(timeout=20)
+        root = read_archive(s.data_file)
+        self.assertIn(text, [m["properties"]["bodystring"] for m in root["mailboxes"]], s.stderr())
 
 
 if __name__ == "__main__":

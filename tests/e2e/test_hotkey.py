@@ -63,7 +63,7 @@ class HotKeyTest(HotKeyTestCase):
         # The window takes its keys in order: once the tab key that follows has
         # arrived, the combination before it has had its chance to hide it.
         xdotool("key", "ctrl+2")
-        self.assertTrue(wait_for(lambda: self.session.settings().get("selectedTabIndex") == 1),
+        self.assertTrue(wait_for(lambda: self.session.setting("selectedTabIndex") == 1),
                         "the window stopped taking keys")
         self.assertTrue(self.shown())
         settings = self.session.settings()
@@ -92,7 +92,7 @@ class HotKeyTest(HotKeyTestCase):
             self.start(**HOT_KEY)
             xdotool("key", "ctrl+shift+v")
             xdotool("key", "ctrl+2")
-            self.assertTrue(wait_for(lambda: self.session.settings().get("selectedTabIndex") == 1),
+            self.assertTrue(wait_for(lambda: self.session.setting("selectedTabIndex") == 1),
                             "the window stopped taking keys")
             self.assertTrue(self.shown(), "a hot key held by another program still toggled the window")
             self.assertEqual(self.session.stderr(), "", "the refused grab was reported")

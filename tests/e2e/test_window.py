@@ -92,8 +92,8 @@ class WindowTestCase(VellumoTestCase):
     def setting(self, key, expected):
         """The stored value once it is the expected one (written soon after each
         change), else the last one read."""
-        wait_for(lambda: self.session.settings().get(key) == expected)
-        return self.session.settings().get(key)
+        wait_for(lambda: self.session.setting(key) == expected)
+        return self.session.setting(key)
 
 
 class HotKeyFromAnotherProgramTest(WindowTestCase):

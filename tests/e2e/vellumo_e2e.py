@@ -67,6 +67,8 @@ class VellumoSession:
     def __init__(self, home=None):
         self.home = home or tempfile.mkdtemp(prefix="vellumo-e2e-")
         self.process = None
+        # Another X server than the one in $DISPLAY, when a test runs its own.
+        self.display = None
         self.stderr_path = os.path.join(self.home, "stderr.log")
 
     @property
@@ -82,6 +84,8 @@ class VellumoSession:
             QT_QPA_PLATFORM="xcb",
         )
         env.pop("WAYLAND_DISPLAY", None)
+        if self.display:
+            env["DISPLAY"] = self.display
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         return env
 
@@ -106,6 +110,13 @@ class VellumoSession:
         with open(self.settings_file, "rb") as f:
             return plistlib.load(f)
 
+    def setting(self, key):
+        """One stored setting; None while the settings file is not written yet."""
+        try:
+            return self.settings().get(key)
+        except FileNotFoundError:
+            return None
+
     def run(self, *args, **kwargs):
         return subprocess.run([VELLUMO, *args], env=self.env, capture_output=True, text=True, timeout=30, **kwargs)
 
@@ -123,7 +134,7 @@ class VellumoSession:
         if visible:
             args.append("--onlyvisible")
         args += ["--pid", str(self.process.pid), "--name", "^Vellumo$"]
-        out = subprocess.run(args, capture_output=True, text=True, timeout=10).stdout.split()
+        out = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=10).stdout.split()
         return out
 
     def wait_window(self, visible=True, timeout=15):
