@@ -2,7 +2,7 @@
 
 #include "Defaults.h"
 #include "Localized.h"
-#include "MainWindow.h"
+#include "MainViews.h"
 #include "Platform.h"
 #include "PlinkettAppDelegate.h"
 #include "StatusItemController.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,33 +35,34 @@ QWidget *makeSyntaxPane(Defaults &defaults)
 }
 } // namespace
 
-ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults, QObject *parent)
+ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults,
+                               QObject *parent)
     : QObject(parent)
     , m_delegate(delegate)
+    , m_views(views)
     , m_defaults(defaults)
 {
     auto &d = m_delegate;
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/vellumo.svg")));
 
+    const FrameViews &frame = views.frame;
+    const TabViews &tabs = views.tabs;
     WindowShell::Outlets outlets;
-    outlets.window = d.window;
-    outlets.toggleButton = d.toggleButton;
-    outlets.closeButton = d.closeButton;
-    outlets.keepOpenToggles = {d.floatButt1, d.floatButt2, d.floatButt3, d.floatButt4};
-    outlets.searchFields = {d.clippingSearch, d.archiveSearch, d.recentSearch, d.documentSearch};
-    outlets.openingLists = {d.documentsController, d.clippingsController, d.itemsController, d.recentController};
+    outlets.window = frame.window;
+    outlets.toggleButton = frame.toggleButton;
+    outlets.closeButton = frame.closeButton;
+    outlets.keepOpenToggles = frame.floatButts;
+    outlets.searchFields = {tabs.clippings.clippingSearch, tabs.snippets.archiveSearch, tabs.recents.recentSearch,
+                            tabs.files.documentSearch};
+    outlets.openingLists = {tabs.files.documentsController, tabs.clippings.clippingsController,
+                            tabs.snippets.itemsController, tabs.recents.recentController};
     d.shell = new WindowShell(defaults, outlets,
                               {Platform::alerts(), Platform::hotKeys(), Platform::activation()}, &d);
     d.shell->preferencePanel().setSyntaxPane(makeSyntaxPane(defaults));
-    d.preferencesWindow = d.shell->preferencesWindow();
-    d.aboutWindow = d.shell->aboutWindow();
-    connect(&d.shell->statusItems(), &StatusItemController::statusItemChanged, &d,
-            [&d](QSystemTrayIcon *item) { d.statusItem = item; });
 
-    for (QAbstractButton *toggle : {d.floatButt1, d.floatButt2, d.floatButt3, d.floatButt4})
-        if (toggle)
-            connect(toggle, &QAbstractButton::clicked, &d, [&d, toggle] { d.toggleFloating(toggle); });
+    for (QAbstractButton *toggle : frame.floatButts)
+        connect(toggle, &QAbstractButton::clicked, &d, [&d, toggle] { d.toggleFloating(toggle); });
 
     buildStatusMenu();
     followActivation();
@@ -72,9 +72,9 @@ ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults
 void ShellInterface::buildStatusMenu()
 {
     auto &d = m_delegate;
-    auto *menu = new QMenu(d.window);
+    QWidget *window = m_views.frame.window;
+    auto *menu = new QMenu(window);
     menu->setObjectName(QStringLiteral("statusMenu"));
-    d.statusMenu = menu;
 
     menu->addAction(localized("Show or Hide Vellumo"), &d, [&d] { d.toggleWindow(); });
     menu->addSeparator();
@@ -90,9 +90,9 @@ void ShellInterface::buildStatusMenu()
     };
     for (const auto &entry : tabs) {
         const auto tab = entry.tab;
-        menu->addAction(localized(entry.text), &d, [&d, tab] {
+        menu->addAction(localized(entry.text), &d, [&d, tab, window] {
             (d.*tab)(nullptr);
-            if (d.window && !d.window->isVisible())
+            if (!window->isVisible())
                 d.toggleWindow();
         });
     }

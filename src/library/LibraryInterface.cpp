@@ -33,12 +33,12 @@ void sendOnClick(QAbstractButton *button, QObject *target, const char *name)
 LibraryInterface::LibraryInterface(LibraryOutlets outlets, QObject *target, QObject *parent)
     : QObject(parent)
     , m_commands(new LibraryCommands(outlets, this))
-    , m_tags(new TagTokenFieldDelegate(outlets.recentController, outlets.documentsController, outlets.itemsController,
+    , m_tags(new TagTokenFieldDelegate(outlets.tabs.recents.recentController, outlets.tabs.files.documentsController, outlets.tabs.snippets.itemsController,
                                        this))
-    , m_groups(new DNDArrayController(outlets.archivsController, outlets.archivsTable, this))
-    , m_items(new DNDArrayControllerItems(outlets.itemsController, outlets.itemsTable, outlets.archiveTextView, this))
-    , m_clippings(new DNDArrayControllerClippings(outlets.clippingsController, outlets.clippingsTable,
-                                                  outlets.clippingTextView, this))
+    , m_groups(new DNDArrayController(outlets.tabs.snippets.archivsController, outlets.tabs.snippets.archivsTable, this))
+    , m_items(new DNDArrayControllerItems(outlets.tabs.snippets.itemsController, outlets.tabs.snippets.itemsTable, outlets.tabs.snippets.archiveTextView, this))
+    , m_clippings(new DNDArrayControllerClippings(outlets.tabs.clippings.clippingsController, outlets.tabs.clippings.clippingsTable,
+                                                  outlets.tabs.clippings.clippingTextView, this))
     , m_menus(new LibraryMenus(outlets, target ? target : m_commands, this))
 {
     QObject *sendTo = target ? target : m_commands;

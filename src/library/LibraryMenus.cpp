@@ -144,10 +144,10 @@ void LibraryMenus::addTabButtons(const LibraryOutlets &outlets)
 
 void LibraryMenus::addListKeys(const LibraryOutlets &outlets)
 {
-    const QList<std::pair<QTableView *, const char *>> lists{{outlets.clippingsTable, "deleteClipping"},
-                                                              {outlets.archivsTable, "deleteGroup"},
-                                                              {outlets.itemsTable, "deleteItem"},
-                                                              {outlets.recentsTable, "deleteRecent"}};
+    const QList<std::pair<QTableView *, const char *>> lists{{outlets.tabs.clippings.clippingsTable, "deleteClipping"},
+                                                              {outlets.tabs.snippets.archivsTable, "deleteGroup"},
+                                                              {outlets.tabs.snippets.itemsTable, "deleteItem"},
+                                                              {outlets.tabs.recents.recentsTable, "deleteRecent"}};
     for (const auto &[table, name] : lists) {
         if (!table)
             continue;
