@@ -1,5 +1,6 @@
 #include "MainInterface.h"
 
+#include "CommandMenus.h"
 #include "Defaults.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
@@ -17,6 +18,8 @@
 #include "Recent.h"
 #include "SearchFilter.h"
 #include "ShellInterface.h"
+#include "StatusItemController.h"
+#include "WindowShell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -88,6 +91,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindTabView();
     new ShellInterface(*m_delegate, m_views, m_defaults, this);
     bindLibrary();
+    bindCommands();
 }
 
 MainInterface::~MainInterface() = default;
@@ -317,8 +321,17 @@ void MainInterface::bindLibrary()
     outlets.setArchives = [&d](const ArrayRef &groups) { d.setArchives(groups); };
     outlets.saveDataToDisk = [&d] { return d.saveDataToDisk(); };
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
-    d.library = new LibraryInterface(std::move(outlets), &d, this);
+    d.library = new LibraryInterface(std::move(outlets), this);
     d.library->awakeFromNib();
+}
+
+// Every menu, button and key that sends a command, made from the command table
+// once the subsystems that do the commands exist.
+void MainInterface::bindCommands()
+{
+    auto &d = *m_delegate;
+    auto *menus = new CommandMenus({d.library->commands(), *d.shell, d}, m_views, m_defaults, this);
+    d.shell->statusItems().setStatusMenu(menus->statusMenu());
 }
 
 void MainInterface::load()

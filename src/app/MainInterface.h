@@ -49,6 +49,7 @@ private:
     void bindTabView();
     void bindCollections();
     void bindLibrary();
+    void bindCommands();
 
     Defaults &m_defaults;
     std::unique_ptr<MainWindow> m_window;

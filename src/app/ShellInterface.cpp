@@ -1,11 +1,9 @@
 #include "ShellInterface.h"
 
 #include "Defaults.h"
-#include "Localized.h"
 #include "MainViews.h"
 #include "Platform.h"
 #include "PlinkettAppDelegate.h"
-#include "StatusItemController.h"
 #include "WindowShell.h"
 #include "WqSCTDColorWellPrefsController.h"
 #include "WqSCTDUserIdentifiersPrefsController.h"
@@ -14,7 +12,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
-#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,54 +61,8 @@ ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &v
     for (QAbstractButton *toggle : frame.floatButts)
         connect(toggle, &QAbstractButton::clicked, &d, [&d, toggle] { d.toggleFloating(toggle); });
 
-    buildStatusMenu();
     followActivation();
     d.shell->awakeFromNib();
-}
-
-void ShellInterface::buildStatusMenu()
-{
-    auto &d = m_delegate;
-    QWidget *window = m_views.frame.window;
-    auto *menu = new QMenu(window);
-    menu->setObjectName(QStringLiteral("statusMenu"));
-
-    menu->addAction(localized("Show or Hide Vellumo"), &d, [&d] { d.toggleWindow(); });
-    menu->addSeparator();
-    // A tab entry also brings the window up on that tab.
-    const struct {
-        const char *text;
-        void (PlinkettAppDelegate::*tab)(QObject *);
-    } tabs[] = {
-        {QT_TRANSLATE_NOOP("Localizable", "Clippings"), &PlinkettAppDelegate::tab1},
-        {QT_TRANSLATE_NOOP("Localizable", "Snippets"), &PlinkettAppDelegate::tab2},
-        {QT_TRANSLATE_NOOP("Localizable", "Recent Documents"), &PlinkettAppDelegate::tab3},
-        {QT_TRANSLATE_NOOP("Localizable", "Files"), &PlinkettAppDelegate::tab4},
-    };
-    for (const auto &entry : tabs) {
-        const auto tab = entry.tab;
-        menu->addAction(localized(entry.text), &d, [&d, tab, window] {
-            (d.*tab)(nullptr);
-            if (!window->isVisible())
-                d.toggleWindow();
-        });
-    }
-    menu->addSeparator();
-    menu->addAction(localized("Preferences\u2026"), &d, [&d] { d.openPrefs(); });
-    menu->addAction(localized("About Vellumo"), &d, [&d] { d.showAbout(); });
-    QAction *tray = menu->addAction(localized("Show Icon in the Tray"));
-    tray->setCheckable(true);
-    const auto showTray = [this, tray] { tray->setChecked(!m_defaults.boolean(QStringLiteral("useMenubar"))); };
-    m_defaults.observe(QStringLiteral("useMenubar"), tray, showTray);
-    showTray();
-    connect(tray, &QAction::triggered, &d, [this, &d](bool checked) {
-        m_defaults.set(QStringLiteral("useMenubar"), !checked);
-        d.toggleStatusItem();
-    });
-    menu->addSeparator();
-    menu->addAction(localized("Quit Vellumo"), &d, [&d] { d.terminateApp(); });
-
-    d.shell->statusItems().setStatusMenu(menu);
 }
 
 // The program loses the focus when no window of ours has it any more.

@@ -9,8 +9,7 @@ class PlinkettAppDelegate;
 struct MainViews;
 
 // What the main interface description does for the window shell: it makes the
-// shell from the window's frame and search fields, builds the status menu, and
-// connects the keep-open toggles and the program's deactivation to the
+// shell from the window's frame and search fields, and connects the keep-open toggles and the program's deactivation to the
 // delegate's actions.
 class ShellInterface final : public QObject {
     Q_OBJECT
@@ -18,7 +17,6 @@ public:
     ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults, QObject *parent = nullptr);
 
 private:
-    void buildStatusMenu();
     void followActivation();
 
     PlinkettAppDelegate &m_delegate;

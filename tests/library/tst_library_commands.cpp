@@ -3,7 +3,6 @@
 #include "AddArchivesPanel.h"
 #include "DetailTextPrinter.h"
 #include "KeyedArchiver.h"
-#include "LibraryMenus.h"
 #include "LibrarySheet.h"
 #include "MainWindow.h"
 #include "NewGroupPanel.h"
