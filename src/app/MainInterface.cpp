@@ -1,5 +1,6 @@
 #include "MainInterface.h"
 
+#include "CommandMenus.h"
 #include "Defaults.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
@@ -7,6 +8,7 @@
 #include "ListTableModel.h"
 #include "Localized.h"
 #include "MainWindow.h"
+#include "ui_MainWindow.h"
 #include "Platform.h"
 #include "PlinkettAppDelegate.h"
 #include "ProcessEnd.h"
@@ -17,6 +19,8 @@
 #include "Recent.h"
 #include "SearchFilter.h"
 #include "ShellInterface.h"
+#include "StatusItemController.h"
+#include "WindowShell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -71,62 +76,73 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_window(std::make_unique<MainWindow>())
-    , m_delegate(new PlinkettAppDelegate(defaults, Platform::alerts(), this))
+    , m_views(buildViews())
+    , m_delegate(new PlinkettAppDelegate(defaults, m_views, Platform::alerts(), this))
 {
-    auto &ui = m_window->ui;
-    auto &d = *m_delegate;
-    d.window = m_window.get();
-    d.clippingTextView = ui.clippingTextView;
-    d.archiveTextView = ui.archiveTextView;
-    d.clippingSearch = ui.clippingSearch;
-    d.archiveSearch = ui.archiveSearch;
-    d.recentSearch = ui.recentSearch;
-    d.documentSearch = ui.documentSearch;
-    d.clippingsTable = prepared(ui.clippingsTable);
-    d.archivsTable = prepared(ui.archivsTable);
-    d.itemsTable = prepared(ui.itemsTable);
-    d.recentsTable = prepared(ui.recentsTable);
-    d.filesTable = prepared(ui.filesTable);
-    d.toggleButton = ui.toggleButton;
-    d.closeButton = ui.closeButton;
-    d.floatButt1 = ui.floatButt1;
-    d.floatButt2 = ui.floatButt2;
-    d.floatButt3 = ui.floatButt3;
-    d.floatButt4 = ui.floatButt4;
+    const FrameViews &frame = m_views.frame;
+    m_views.tabs.clippings.clippingTextView->setReadOnly(true);
+    connect(frame.toggleButton, &QAbstractButton::clicked, m_delegate,
+            [this, button = frame.toggleButton] { m_delegate->toggleWindowAction(button); });
+    connect(frame.closeButton, &QAbstractButton::clicked, m_delegate,
+            [this, button = frame.closeButton] { m_delegate->closeWindow(button); });
 
-    d.firstTextView = new QPlainTextEdit(m_window.get());
-    d.firstTextView->hide();
-    d.firstTextView->setPlainText(localized(welcomeText));
-
-    ui.clippingTextView->setReadOnly(true);
-    connect(ui.toggleButton, &QAbstractButton::clicked, m_delegate, [this] { m_delegate->toggleWindowAction(m_delegate->toggleButton); });
-    connect(ui.closeButton, &QAbstractButton::clicked, m_delegate, [this] { m_delegate->closeWindow(m_delegate->closeButton); });
-
-    createControllers();
     bindCollections();
     bindTables();
     bindSearchFields();
     bindDetailViews();
     bindTabView();
-    new ShellInterface(*m_delegate, m_defaults, this);
+    new ShellInterface(*m_delegate, m_views, m_defaults, this);
     bindLibrary();
+    bindCommands();
 }
 
 MainInterface::~MainInterface() = default;
 
-void MainInterface::createControllers()
+// The one place that reads the window's form: every view the program works
+// with, with the list controllers each tab shows.
+MainViews MainInterface::buildViews()
 {
-    auto &d = *m_delegate;
-    const auto make = [this](ListController::Factory factory) {
+    const Ui::MainWindow &ui = m_window->form();
+    const auto list = [this](ListController::Factory factory) {
         auto *controller = new ListController(this);
         controller->setObjectFactory(std::move(factory));
         return controller;
     };
-    d.clippingsController = make([] { return Value(std::make_shared<Mailbox>()); });
-    d.archivsController = make([] { return Value(std::make_shared<Archiv>()); });
-    d.itemsController = make([] { return Value(std::make_shared<Email>()); });
-    d.recentController = make([] { return Value(std::make_shared<Recent>()); });
-    d.documentsController = make([] { return Value(std::make_shared<File>()); });
+
+    MainViews views;
+    FrameViews &frame = views.frame;
+    frame.window = m_window.get();
+    frame.toggleButton = ui.toggleButton;
+    frame.closeButton = ui.closeButton;
+    frame.floatButts = {ui.floatButt1, ui.floatButt2, ui.floatButt3, ui.floatButt4};
+    frame.tabView = ui.tabView;
+    frame.statusLine = ui.statusLine;
+
+    auto *segControl = new QTabBar(ui.segControlHolder);
+    segControl->setObjectName(QStringLiteral("segControl"));
+    segControl->setDrawBase(false);
+    segControl->setExpanding(false);
+    for (const char *name : {QT_TR_NOOP("Clippings"), QT_TR_NOOP("Snippets"), QT_TR_NOOP("Recent"), QT_TR_NOOP("Files")})
+        segControl->addTab(tr(name));
+    auto *layout = new QVBoxLayout(ui.segControlHolder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(segControl);
+    frame.segControl = segControl;
+
+    frame.firstTextView = new QPlainTextEdit(m_window.get());
+    frame.firstTextView->hide();
+    frame.firstTextView->setPlainText(localized(welcomeText));
+
+    views.tabs.clippings = {list([] { return Value(std::make_shared<Mailbox>()); }), prepared(ui.clippingsTable),
+                            ui.clippingSearch, ui.clippingTextView};
+    views.tabs.snippets = {list([] { return Value(std::make_shared<Archiv>()); }), prepared(ui.archivsTable),
+                           list([] { return Value(std::make_shared<Email>()); }), prepared(ui.itemsTable),
+                           ui.archiveSearch, ui.archiveTextView};
+    views.tabs.recents = {list([] { return Value(std::make_shared<Recent>()); }), prepared(ui.recentsTable),
+                          ui.recentSearch};
+    views.tabs.files = {list([] { return Value(std::make_shared<File>()); }), prepared(ui.filesTable),
+                        ui.documentSearch};
+    return views;
 }
 
 // The controllers edit the delegate's collections in place and follow them when
@@ -134,32 +150,33 @@ void MainInterface::createControllers()
 void MainInterface::bindCollections()
 {
     auto &d = *m_delegate;
+    const TabViews &t = m_views.tabs;
     const auto follow = [](ListController *controller, auto getter) {
         return [controller, getter] { controller->setContent(getter()); };
     };
     DataStore &store = d.store();
-    connect(&store, &DataStore::mailboxesReplaced, this, follow(d.clippingsController, [&store] { return store.mailboxes(); }));
-    connect(&store, &DataStore::archivesReplaced, this, follow(d.archivsController, [&store] { return store.archives(); }));
-    connect(&store, &DataStore::filesReplaced, this, follow(d.documentsController, [&store] { return store.files(); }));
-    connect(&store, &DataStore::recentsReplaced, this, follow(d.recentController, [&store] { return store.recents(); }));
-    d.clippingsController->setContent(d.mailboxes());
-    d.archivsController->setContent(d.archives());
-    d.documentsController->setContent(d.files());
-    d.recentController->setContent(d.recents());
+    connect(&store, &DataStore::mailboxesReplaced, this, follow(t.clippings.clippingsController, [&store] { return store.mailboxes(); }));
+    connect(&store, &DataStore::archivesReplaced, this, follow(t.snippets.archivsController, [&store] { return store.archives(); }));
+    connect(&store, &DataStore::filesReplaced, this, follow(t.files.documentsController, [&store] { return store.files(); }));
+    connect(&store, &DataStore::recentsReplaced, this, follow(t.recents.recentController, [&store] { return store.recents(); }));
+    t.clippings.clippingsController->setContent(d.mailboxes());
+    t.snippets.archivsController->setContent(d.archives());
+    t.files.documentsController->setContent(d.files());
+    t.recents.recentController->setContent(d.recents());
 
-    const auto showSelectedGroup = [&d] {
-        const Value group = d.archivsController->selectedObject();
+    const auto showSelectedGroup = [&t] {
+        const Value group = t.snippets.archivsController->selectedObject();
         const ArrayRef emails = group.valueForKeyPath(QStringLiteral("emails")).array();
-        d.itemsController->setContent(emails ? emails : ArrayObject::make());
+        t.snippets.itemsController->setContent(emails ? emails : ArrayObject::make());
     };
-    connect(d.archivsController, &ListController::selectionChanged, this, showSelectedGroup);
-    connect(d.archivsController, &ListController::arrangementChanged, this, showSelectedGroup);
+    connect(t.snippets.archivsController, &ListController::selectionChanged, this, showSelectedGroup);
+    connect(t.snippets.archivsController, &ListController::arrangementChanged, this, showSelectedGroup);
     showSelectedGroup();
 }
 
 void MainInterface::bindTables()
 {
-    auto &d = *m_delegate;
+    const TabViews &t = m_views.tabs;
     const auto bind = [](QTableView *table, ListController *controller, QList<ListColumn> columns) {
         table->setModel(new ListTableModel(controller, std::move(columns), table));
         new ListSelectionSync(controller, table->selectionModel(), table);
@@ -169,20 +186,20 @@ void MainInterface::bindTables()
     const ListColumn size{tr("Size"), QStringLiteral("properties.size")};
     const ListColumn name{tr("Name"), QStringLiteral("properties.title")};
 
-    bind(d.clippingsTable, d.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title")}, date});
-    bind(d.archivsTable, d.archivsController, {{tr("Group"), QStringLiteral("properties.title"), {}, true}});
-    bind(d.itemsTable, d.itemsController, {{tr("Snippet"), QStringLiteral("properties.title"), {}, true}});
+    bind(t.clippings.clippingsTable, t.clippings.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title")}, date});
+    bind(t.snippets.archivsTable, t.snippets.archivsController, {{tr("Group"), QStringLiteral("properties.title"), {}, true}});
+    bind(t.snippets.itemsTable, t.snippets.itemsController, {{tr("Snippet"), QStringLiteral("properties.title"), {}, true}});
     // A double-click on a snippet pastes it back, so it must not open the name
     // for editing: F2 does, and so does making a new snippet.
-    d.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    bind(d.recentsTable, d.recentController, {name, kind, size, date});
-    bind(d.filesTable, d.documentsController, {name, kind, size, date});
+    t.snippets.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    bind(t.recents.recentsTable, t.recents.recentController, {name, kind, size, date});
+    bind(t.files.filesTable, t.files.documentsController, {name, kind, size, date});
 
     // The name takes the room; the short columns are as wide as a long date,
     // measured once rather than over every row of a long list.
     const QString longestDate =
         QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat) + QStringLiteral("  ");
-    for (QTableView *table : {d.clippingsTable, d.recentsTable, d.filesTable}) {
+    for (QTableView *table : {t.clippings.clippingsTable, t.recents.recentsTable, t.files.filesTable}) {
         QHeaderView *header = table->horizontalHeader();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::Interactive);
@@ -193,39 +210,33 @@ void MainInterface::bindTables()
 
 void MainInterface::bindSearchFields()
 {
-    auto &d = *m_delegate;
+    const TabViews &t = m_views.tabs;
     const QStringList entryKeys{QStringLiteral("title"), QStringLiteral("path"), QStringLiteral("kind")};
     const auto bind = [this](QLineEdit *field, ListController *controller, SearchFilter filter) {
         connect(field, &QLineEdit::textChanged, controller, [controller, filter](const QString &text) {
             controller->setFilterPredicate(filter.predicateFor(text));
         });
     };
-    bind(d.clippingSearch, d.clippingsController, {{QStringLiteral("title"), QStringLiteral("body")}});
-    bind(d.archiveSearch, d.itemsController,
+    bind(t.clippings.clippingSearch, t.clippings.clippingsController, {{QStringLiteral("title"), QStringLiteral("body")}});
+    bind(t.snippets.archiveSearch, t.snippets.itemsController,
          {{QStringLiteral("title"), QStringLiteral("body")}, true});
-    bind(d.recentSearch, d.recentController, {entryKeys, true});
-    bind(d.documentSearch, d.documentsController, {entryKeys, true});
+    bind(t.recents.recentSearch, t.recents.recentController, {entryKeys, true});
+    bind(t.files.documentSearch, t.files.documentsController, {entryKeys, true});
 
     // A new group shows its snippets through the search that is already typed.
-    connect(d.archivsController, &ListController::selectionChanged, this, [&d] {
+    connect(t.snippets.archivsController, &ListController::selectionChanged, this, [&t] {
         SearchFilter filter{{QStringLiteral("title"), QStringLiteral("body")}, true};
-        d.itemsController->setFilterPredicate(filter.predicateFor(d.archiveSearch->text()));
+        t.snippets.itemsController->setFilterPredicate(filter.predicateFor(t.snippets.archiveSearch->text()));
     });
 }
 
-// clippingTextView shows the selected clipping; archiveTextView shows the selected
-// snippet and writes what the user types back into its "body".
+// clippingTextView shows the selected clipping; archiveTextView shows the selected snippet.
 void MainInterface::bindDetailViews()
 {
-    auto &d = *m_delegate;
-    // What a view shows now, so that a rearrangement that keeps the same entry
-    // selected costs nothing.
-    struct Shown {
-        ObjectRef record;
-        QString body;
-    };
+    const ClippingsViews &clippings = m_views.tabs.clippings;
+    const SnippetsViews &snippets = m_views.tabs.snippets;
     const auto show = [](QPlainTextEdit *view, ListController *controller, qsizetype previewLength,
-                         std::shared_ptr<Shown> shown) {
+                         std::shared_ptr<ShownText> shown) {
         return [view, controller, previewLength, shown] {
             const Value selected = controller->selectedObject();
             const QString body = selected.valueForKeyPath(QStringLiteral("properties.body")).toText();
@@ -245,22 +256,32 @@ void MainInterface::bindDetailViews()
     // would hold the window for many seconds: its view shows the beginning. A
     // snippet is edited in its view, so it is always shown whole.
     constexpr qsizetype clippingPreviewLength = 20000;
-    const auto shownSnippet = std::make_shared<Shown>();
-    const auto showClipping =
-        show(d.clippingTextView, d.clippingsController, clippingPreviewLength, std::make_shared<Shown>());
-    const auto showSnippet = show(d.archiveTextView, d.itemsController, std::numeric_limits<qsizetype>::max(), shownSnippet);
-    connect(d.clippingsController, &ListController::selectionChanged, d.clippingTextView, showClipping);
-    connect(d.clippingsController, &ListController::arrangementChanged, d.clippingTextView, showClipping);
-    connect(d.itemsController, &ListController::selectionChanged, d.archiveTextView, showSnippet);
-    connect(d.itemsController, &ListController::arrangementChanged, d.archiveTextView, showSnippet);
+    const auto shownSnippet = std::make_shared<ShownText>();
+    const auto showClipping = show(clippings.clippingTextView, clippings.clippingsController, clippingPreviewLength,
+                                   std::make_shared<ShownText>());
+    const auto showSnippet = show(snippets.archiveTextView, snippets.itemsController,
+                                  std::numeric_limits<qsizetype>::max(), shownSnippet);
+    connect(clippings.clippingsController, &ListController::selectionChanged, clippings.clippingTextView, showClipping);
+    connect(clippings.clippingsController, &ListController::arrangementChanged, clippings.clippingTextView, showClipping);
+    connect(snippets.itemsController, &ListController::selectionChanged, snippets.archiveTextView, showSnippet);
+    connect(snippets.itemsController, &ListController::arrangementChanged, snippets.archiveTextView, showSnippet);
 
-    d.archiveTextView->setEnabled(false);
-    connect(d.itemsController, &ListController::selectionChanged, d.archiveTextView,
-            [&d] { d.archiveTextView->setEnabled(!d.itemsController->selectedObject().isNone()); });
-    connect(d.archiveTextView, &QPlainTextEdit::textChanged, this, [&d, shownSnippet] {
-        const Value snippet = d.itemsController->selectedObject();
+    snippets.archiveTextView->setEnabled(false);
+    connect(snippets.itemsController, &ListController::selectionChanged, snippets.archiveTextView, [snippets] {
+        snippets.archiveTextView->setEnabled(!snippets.itemsController->selectedObject().isNone());
+    });
+    bindSnippetWriteBack(shownSnippet);
+}
+
+// What the user types in archiveTextView goes back into the selected snippet's
+// "body" at once; the shown text is kept in step so that showing it again costs nothing.
+void MainInterface::bindSnippetWriteBack(const std::shared_ptr<ShownText> &shownSnippet)
+{
+    const SnippetsViews &snippets = m_views.tabs.snippets;
+    connect(snippets.archiveTextView, &QPlainTextEdit::textChanged, this, [snippets, shownSnippet] {
+        const Value snippet = snippets.itemsController->selectedObject();
         if (const DictionaryRef properties = snippet.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
-            shownSnippet->body = d.archiveTextView->toPlainText();
+            shownSnippet->body = snippets.archiveTextView->toPlainText();
             properties->set(QStringLiteral("body"), shownSnippet->body);
         }
     });
@@ -271,23 +292,13 @@ void MainInterface::bindDetailViews()
 void MainInterface::bindTabView()
 {
     auto &d = *m_delegate;
-    auto &ui = m_window->ui;
-    auto *segControl = new QTabBar(ui.segControlHolder);
-    segControl->setObjectName(QStringLiteral("segControl"));
-    segControl->setDrawBase(false);
-    segControl->setExpanding(false);
-    for (const char *name : {QT_TR_NOOP("Clippings"), QT_TR_NOOP("Snippets"), QT_TR_NOOP("Recent"), QT_TR_NOOP("Files")})
-        segControl->addTab(tr(name));
-    auto *layout = new QVBoxLayout(ui.segControlHolder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(segControl);
-    d.segControl = segControl;
-
-    const auto follow = [this, segControl, &ui] {
+    QTabBar *segControl = m_views.frame.segControl;
+    QStackedWidget *tabView = m_views.frame.tabView;
+    const auto follow = [this, segControl, tabView] {
         const qint64 tab = m_defaults.integer(QStringLiteral("selectedTabIndex"));
         if (tab < 0 || tab > 3)
             return;
-        ui.tabView->setCurrentIndex(int(tab));
+        tabView->setCurrentIndex(int(tab));
         const QSignalBlocker blocker(segControl);
         segControl->setCurrentIndex(int(tab));
     };
@@ -307,28 +318,22 @@ void MainInterface::bindLibrary()
     LibraryOutlets outlets;
     outlets.defaults = &m_defaults;
     outlets.window = m_window.get();
-    outlets.clippingTextView = d.clippingTextView;
-    outlets.archiveTextView = d.archiveTextView;
-    outlets.clippingSearch = d.clippingSearch;
-    outlets.archiveSearch = d.archiveSearch;
-    outlets.recentSearch = d.recentSearch;
-    outlets.documentSearch = d.documentSearch;
-    outlets.clippingsController = d.clippingsController;
-    outlets.archivsController = d.archivsController;
-    outlets.itemsController = d.itemsController;
-    outlets.recentController = d.recentController;
-    outlets.documentsController = d.documentsController;
-    outlets.clippingsTable = d.clippingsTable;
-    outlets.archivsTable = d.archivsTable;
-    outlets.itemsTable = d.itemsTable;
-    outlets.recentsTable = d.recentsTable;
-    outlets.filesTable = d.filesTable;
+    outlets.tabs = m_views.tabs;
     outlets.archives = [&d] { return d.archives(); };
     outlets.setArchives = [&d](const ArrayRef &groups) { d.setArchives(groups); };
     outlets.saveDataToDisk = [&d] { return d.saveDataToDisk(); };
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
-    d.library = new LibraryInterface(std::move(outlets), &d, this);
+    d.library = new LibraryInterface(std::move(outlets), this);
     d.library->awakeFromNib();
+}
+
+// Every menu, button and key that sends a command, made from the command table
+// once the subsystems that do the commands exist.
+void MainInterface::bindCommands()
+{
+    auto &d = *m_delegate;
+    auto *menus = new CommandMenus({d.library->commands(), *d.shell, d}, m_views, m_defaults, this);
+    d.shell->statusItems().setStatusMenu(menus->statusMenu());
 }
 
 void MainInterface::load()
@@ -338,8 +343,7 @@ void MainInterface::load()
     connect(qApp, &QCoreApplication::aboutToQuit, m_delegate, &PlinkettAppDelegate::applicationWillTerminate);
     ProcessEnd::atExit(m_delegate, [d = m_delegate] { d->applicationWillTerminate(); });
     ProcessEnd::atExit(m_delegate, [&defaults = m_defaults] { defaults.synchronize(); });
-    if (m_window)
-        connect(&m_delegate->store(), &DataStore::saveProblemChanged, m_window->ui.statusLine, &QLabel::setText);
+    connect(&m_delegate->store(), &DataStore::saveProblemChanged, m_views.frame.statusLine, &QLabel::setText);
     // The desktop session asks us to keep what we have before it ends.
     connect(qApp, &QGuiApplication::commitDataRequest, m_delegate, [this](QSessionManager &) { m_delegate->saveDataToDisk(); });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "MainViews.h"
+#include "Value.h"
+
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -12,8 +16,9 @@ class MainWindow;
 class PlinkettAppDelegate;
 
 // What the main interface description does at load time: it creates the main
-// window, the delegate and the list controllers, connects them (fields, tables,
-// search fields, detail views, the tab view), and then runs the start-up.
+// window and builds its views with the list controllers, makes the delegate and
+// the subsystems and connects them (tables, search fields, detail views, the tab
+// view), and then runs the start-up.
 class MainInterface final : public QObject {
     Q_OBJECT
 public:
@@ -26,18 +31,29 @@ public:
 
     PlinkettAppDelegate &delegate() const { return *m_delegate; }
     MainWindow &window() const { return *m_window; }
+    // The window's views, built once from its form; every subsystem is handed its part.
+    const MainViews &views() const { return m_views; }
 
 private:
-    void createControllers();
+    MainViews buildViews();
     void bindTables();
     void bindSearchFields();
     void bindDetailViews();
+    // What a detail view shows now, so that a rearrangement that keeps the same
+    // entry selected costs nothing.
+    struct ShownText {
+        ObjectRef record;
+        QString body;
+    };
+    void bindSnippetWriteBack(const std::shared_ptr<ShownText> &shownSnippet);
     void bindTabView();
     void bindCollections();
     void bindLibrary();
+    void bindCommands();
 
     Defaults &m_defaults;
     std::unique_ptr<MainWindow> m_window;
+    const MainViews m_views;
     PlinkettAppDelegate *m_delegate = nullptr;
 };
 

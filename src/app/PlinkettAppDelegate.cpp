@@ -6,7 +6,7 @@
 #include "LibraryInterface.h"
 #include "TagTokenFieldDelegate.h"
 #include "Mailbox.h"
-#include "MainWindow.h"
+#include "MainViews.h"
 #include "PasteBack.h"
 #include "Platform.h"
 #include "KeepOpenToggles.h"
@@ -32,9 +32,11 @@ constexpr int pollIntervalMs = 500;
 
 } // namespace
 
-PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, AlertPort &alerts, QObject *parent)
+PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, const MainViews &views, AlertPort &alerts,
+                                         QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_views(views)
     , m_store(alerts)
 {
 }
@@ -48,7 +50,7 @@ void PlinkettAppDelegate::awakeFromNib()
     m_defaults.set(QStringLiteral("allowInsert"), 0);
     activateIgnoringOtherApps();
 
-    for (QPlainTextEdit *view : {clippingTextView, archiveTextView})
+    for (QPlainTextEdit *view : {m_views.tabs.clippings.clippingTextView, m_views.tabs.snippets.archiveTextView})
         if (view)
             view->setStyleSheet(QStringLiteral("QPlainTextEdit { padding: 7px 5px; }"));
 
@@ -65,21 +67,20 @@ void PlinkettAppDelegate::awakeFromNib()
 
 void PlinkettAppDelegate::loadDataFromDisk()
 {
-    for (QPlainTextEdit *view : {clippingTextView, archiveTextView})
-        if (view)
-            view->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
+    const auto &clippings = m_views.tabs.clippings;
+    for (QPlainTextEdit *view : {clippings.clippingTextView, m_views.tabs.snippets.archiveTextView})
+        view->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
 
-    m_store.setWindow(window);
+    m_store.setWindow(m_views.frame.window);
     m_store.load();
 
-    if (m_defaults.integer(QStringLiteral("firstStartEver")) == 0 && clippingsController) {
-        const Value welcome = clippingsController->newObject();
-        clippingsController->addObject(welcome);
-        if (const auto mailbox = welcome.objectAs<Mailbox>()) {
-            const QString text = firstTextView ? firstTextView->toPlainText() : QString();
-            mailbox->setClippedText(text, tr("Welcome to Vellumo"));
-        }
-        clippingsController->rearrangeObjects();
+    if (m_defaults.integer(QStringLiteral("firstStartEver")) == 0) {
+        ListController &list = *clippings.clippingsController;
+        const Value welcome = list.newObject();
+        list.addObject(welcome);
+        if (const auto mailbox = welcome.objectAs<Mailbox>())
+            mailbox->setClippedText(m_views.frame.firstTextView->toPlainText(), tr("Welcome to Vellumo"));
+        list.rearrangeObjects();
         m_defaults.set(QStringLiteral("prefsAutoSave"), 1);
         m_defaults.set(QStringLiteral("firstStartEver"), 1);
     }
@@ -89,8 +90,7 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
 {
     if (shell && !m_defaults.boolean(QStringLiteral("useMenubar")))
         shell->statusItems().createStatusItem();
-    if (toggleButton)
-        toggleButton->click();
+    m_views.frame.toggleButton->click();
 
     m_store.startSavingEveryMinute();
 
@@ -103,24 +103,20 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     if (ClipboardWatcher *clipboard = watcher())
         clipboard->connectClipboard();
 
+    const auto &tabs = m_views.tabs;
     const QList<SortDescriptor> newestFirst{{QStringLiteral("properties.date"), false}};
-    if (clippingsController)
-        clippingsController->setSortDescriptors(newestFirst);
-    if (documentsController)
-        documentsController->setSortDescriptors(newestFirst);
-    if (itemsController)
-        itemsController->setSortDescriptors(m_defaults.integer(QStringLiteral("prefsDontSortItems")) != 0
-                                                ? QList<SortDescriptor>{}
-                                                : QList<SortDescriptor>{{QStringLiteral("properties.title"), true}});
+    tabs.clippings.clippingsController->setSortDescriptors(newestFirst);
+    tabs.files.documentsController->setSortDescriptors(newestFirst);
+    tabs.snippets.itemsController->setSortDescriptors(
+        m_defaults.integer(QStringLiteral("prefsDontSortItems")) != 0
+            ? QList<SortDescriptor>{}
+            : QList<SortDescriptor>{{QStringLiteral("properties.title"), true}});
 
-    if (clippingsController)
-        clippingsController->setSelectionIndex(0);
-    if (itemsController)
-        itemsController->setSelectionIndex(0);
+    tabs.clippings.clippingsController->setSelectionIndex(0);
+    tabs.snippets.itemsController->setSelectionIndex(0);
 
-    for (QTableView *table : {clippingsTable, itemsTable})
-        if (table)
-            connect(table, &QAbstractItemView::activated, this, [this, table] { insertItem(table); });
+    for (QTableView *table : {tabs.clippings.clippingsTable, tabs.snippets.itemsTable})
+        connect(table, &QAbstractItemView::activated, this, [this, table] { insertItem(table); });
 }
 
 void PlinkettAppDelegate::autoSave() { m_store.autoSave(); }
@@ -133,9 +129,8 @@ void PlinkettAppDelegate::applicationWillTerminate()
         return;
     m_terminated = true;
     auto paths = ArrayObject::make();
-    if (recentController)
-        for (const Value &entry : recentController->arrangedObjects())
-            paths->append(entry.valueForKeyPath(QStringLiteral("properties.path")));
+    for (const Value &entry : m_views.tabs.recents.recentController->arrangedObjects())
+        paths->append(entry.valueForKeyPath(QStringLiteral("properties.path")));
     m_store.saveAtQuit(paths);
 }
 
@@ -161,8 +156,7 @@ void PlinkettAppDelegate::toggleWindowAction(QObject *sender)
 
 void PlinkettAppDelegate::toggleWindow(QObject *)
 {
-    if (toggleButton)
-        toggleButton->click();
+    m_views.frame.toggleButton->click();
 }
 
 void PlinkettAppDelegate::closeWindow(QObject *sender)
@@ -263,18 +257,20 @@ void PlinkettAppDelegate::openSysPrefs(QObject *)
 
 ClipboardWatcher *PlinkettAppDelegate::watcher()
 {
-    if (!m_watcher && clippingsController)
-        m_watcher = std::make_unique<ClipboardWatcher>(m_defaults, Platform::clipboard(), *clippingsController, pbCount);
+    if (!m_watcher)
+        m_watcher = std::make_unique<ClipboardWatcher>(m_defaults, Platform::clipboard(),
+                                                       *m_views.tabs.clippings.clippingsController, pbCount);
     return m_watcher.get();
 }
 
 PasteBack *PlinkettAppDelegate::pasteBack()
 {
-    if (!m_pasteBack && watcher())
+    const auto &tabs = m_views.tabs;
+    if (!m_pasteBack)
         m_pasteBack = new PasteBack(m_defaults, *watcher(), Platform::clipboard(), Platform::keyEvents(),
-                                    {clippingTextView, clippingsController, archiveTextView, itemsController,
-                                     toggleButton, window ? window->ui.statusLine : nullptr,
-                                     [this] { hideApplication(); }},
+                                    {tabs.clippings.clippingTextView, tabs.clippings.clippingsController,
+                                     tabs.snippets.archiveTextView, tabs.snippets.itemsController,
+                                     m_views.frame.toggleButton, m_views.frame.statusLine, [this] { hideApplication(); }},
                                     this);
     return m_pasteBack;
 }

@@ -5,18 +5,10 @@
 #include "Value.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
-class QAbstractButton;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QSystemTrayIcon;
-class QTableView;
-class QTabBar;
 class QWidget;
 
 namespace vellumo {
@@ -26,18 +18,17 @@ class ClipboardPort;
 class ClipboardWatcher;
 class Defaults;
 class LibraryInterface;
-class MainWindow;
+struct MainViews;
 class PasteBack;
 class WindowShell;
 
 // The program's outside face: it runs the start-up and shut-down steps in their
 // order (its data store loads, saves every minute and at quit), and its named
-// actions are what menus, buttons and other programs address. The fields below the collections are connections that MainInterface
-// makes, as an interface description would.
+// actions are what menus, buttons and other programs address.
 class PlinkettAppDelegate : public QObject {
     Q_OBJECT
 public:
-    PlinkettAppDelegate(Defaults &defaults, AlertPort &alerts, QObject *parent = nullptr);
+    PlinkettAppDelegate(Defaults &defaults, const MainViews &views, AlertPort &alerts, QObject *parent = nullptr);
     ~PlinkettAppDelegate() override;
 
     Defaults &defaults() const { return m_defaults; }
@@ -70,38 +61,10 @@ public:
     // Puts all its windows away and hands the focus back to the program used before.
     void hideApplication();
 
-    // Connections made by the interface.
-    QPointer<MainWindow> window;
-    QPlainTextEdit *clippingTextView = nullptr;
-    QPlainTextEdit *archiveTextView = nullptr;
-    QPlainTextEdit *firstTextView = nullptr;
-    QLineEdit *clippingSearch = nullptr;
-    QLineEdit *archiveSearch = nullptr;
-    QLineEdit *recentSearch = nullptr;
-    QLineEdit *documentSearch = nullptr;
-    ListController *clippingsController = nullptr;
-    ListController *archivsController = nullptr;
-    ListController *itemsController = nullptr;
-    ListController *recentController = nullptr;
-    ListController *documentsController = nullptr;
-    QTableView *clippingsTable = nullptr;
-    QTableView *archivsTable = nullptr;
-    QTableView *itemsTable = nullptr;
-    QTableView *recentsTable = nullptr;
-    QTableView *filesTable = nullptr;
-    QAbstractButton *toggleButton = nullptr;
-    QAbstractButton *closeButton = nullptr;
-    QAbstractButton *floatButt1 = nullptr;
-    QAbstractButton *floatButt2 = nullptr;
-    QAbstractButton *floatButt3 = nullptr;
-    QAbstractButton *floatButt4 = nullptr;
-    QTabBar *segControl = nullptr;
+    // The window's views, built by the interface before the delegate.
+    const MainViews &views() const { return m_views; }
     // The window shell: presentation, tray item, hot key, preferences and about.
     WindowShell *shell = nullptr;
-    QSystemTrayIcon *statusItem = nullptr;
-    QMenu *statusMenu = nullptr;
-    QWidget *preferencesWindow = nullptr;
-    QWidget *aboutWindow = nullptr;
     // The library's commands, panels, drag and drop and tag completion.
     LibraryInterface *library = nullptr;
 
@@ -181,6 +144,7 @@ private:
     PasteBack *pasteBack();
 
     Defaults &m_defaults;
+    const MainViews &m_views;
     DataStore m_store;
     bool m_terminated = false;
     std::unique_ptr<ClipboardWatcher> m_watcher;

@@ -1,11 +1,9 @@
 #include "ShellInterface.h"
 
 #include "Defaults.h"
-#include "Localized.h"
-#include "MainWindow.h"
+#include "MainViews.h"
 #include "Platform.h"
 #include "PlinkettAppDelegate.h"
-#include "StatusItemController.h"
 #include "WindowShell.h"
 #include "WqSCTDColorWellPrefsController.h"
 #include "WqSCTDUserIdentifiersPrefsController.h"
@@ -14,8 +12,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,82 +32,37 @@ QWidget *makeSyntaxPane(Defaults &defaults)
 }
 } // namespace
 
-ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults, QObject *parent)
+ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults,
+                               QObject *parent)
     : QObject(parent)
     , m_delegate(delegate)
+    , m_views(views)
     , m_defaults(defaults)
 {
     auto &d = m_delegate;
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/vellumo.svg")));
 
+    const FrameViews &frame = views.frame;
+    const TabViews &tabs = views.tabs;
     WindowShell::Outlets outlets;
-    outlets.window = d.window;
-    outlets.toggleButton = d.toggleButton;
-    outlets.closeButton = d.closeButton;
-    outlets.keepOpenToggles = {d.floatButt1, d.floatButt2, d.floatButt3, d.floatButt4};
-    outlets.searchFields = {d.clippingSearch, d.archiveSearch, d.recentSearch, d.documentSearch};
-    outlets.openingLists = {d.documentsController, d.clippingsController, d.itemsController, d.recentController};
+    outlets.window = frame.window;
+    outlets.toggleButton = frame.toggleButton;
+    outlets.closeButton = frame.closeButton;
+    outlets.keepOpenToggles = frame.floatButts;
+    outlets.searchFields = {tabs.clippings.clippingSearch, tabs.snippets.archiveSearch, tabs.recents.recentSearch,
+                            tabs.files.documentSearch};
+    outlets.openingLists = {tabs.files.documentsController, tabs.clippings.clippingsController,
+                            tabs.snippets.itemsController, tabs.recents.recentController};
     d.shell = new WindowShell(defaults, outlets,
                               {Platform::alerts(), Platform::hotKeys(), Platform::activation()}, &d);
     d.shell->preferencePanel().setSyntaxPane(makeSyntaxPane(defaults));
-    d.preferencesWindow = d.shell->preferencesWindow();
-    d.aboutWindow = d.shell->aboutWindow();
-    connect(&d.shell->statusItems(), &StatusItemController::statusItemChanged, &d,
-            [&d](QSystemTrayIcon *item) { d.statusItem = item; });
 
-    for (QAbstractButton *toggle : {d.floatButt1, d.floatButt2, d.floatButt3, d.floatButt4})
-        if (toggle)
-            connect(toggle, &QAbstractButton::clicked, &d, [&d, toggle] { d.toggleFloating(toggle); });
+    for (QAbstractButton *toggle : frame.floatButts)
+        connect(toggle, &QAbstractButton::clicked, &d, [&d, toggle] { d.toggleFloating(toggle); });
 
-    buildStatusMenu();
     followActivation();
     d.shell->awakeFromNib();
-}
-
-void ShellInterface::buildStatusMenu()
-{
-    auto &d = m_delegate;
-    auto *menu = new QMenu(d.window);
-    menu->setObjectName(QStringLiteral("statusMenu"));
-    d.statusMenu = menu;
-
-    menu->addAction(localized("Show or Hide Vellumo"), &d, [&d] { d.toggleWindow(); });
-    menu->addSeparator();
-    // A tab entry also brings the window up on that tab.
-    const struct {
-        const char *text;
-        void (PlinkettAppDelegate::*tab)(QObject *);
-    } tabs[] = {
-        {QT_TRANSLATE_NOOP("Localizable", "Clippings"), &PlinkettAppDelegate::tab1},
-        {QT_TRANSLATE_NOOP("Localizable", "Snippets"), &PlinkettAppDelegate::tab2},
-        {QT_TRANSLATE_NOOP("Localizable", "Recent Documents"), &PlinkettAppDelegate::tab3},
-        {QT_TRANSLATE_NOOP("Localizable", "Files"), &PlinkettAppDelegate::tab4},
-    };
-    for (const auto &entry : tabs) {
-        const auto tab = entry.tab;
-        menu->addAction(localized(entry.text), &d, [&d, tab] {
-            (d.*tab)(nullptr);
-            if (d.window && !d.window->isVisible())
-                d.toggleWindow();
-        });
-    }
-    menu->addSeparator();
-    menu->addAction(localized("Preferences\u2026"), &d, [&d] { d.openPrefs(); });
-    menu->addAction(localized("About Vellumo"), &d, [&d] { d.showAbout(); });
-    QAction *tray = menu->addAction(localized("Show Icon in the Tray"));
-    tray->setCheckable(true);
-    const auto showTray = [this, tray] { tray->setChecked(!m_defaults.boolean(QStringLiteral("useMenubar"))); };
-    m_defaults.observe(QStringLiteral("useMenubar"), tray, showTray);
-    showTray();
-    connect(tray, &QAction::triggered, &d, [this, &d](bool checked) {
-        m_defaults.set(QStringLiteral("useMenubar"), !checked);
-        d.toggleStatusItem();
-    });
-    menu->addSeparator();
-    menu->addAction(localized("Quit Vellumo"), &d, [&d] { d.terminateApp(); });
-
-    d.shell->statusItems().setStatusMenu(menu);
 }
 
 // The program loses the focus when no window of ours has it any more.

@@ -6,22 +6,21 @@ namespace vellumo {
 
 class Defaults;
 class PlinkettAppDelegate;
+struct MainViews;
 
 // What the main interface description does for the window shell: it makes the
-// shell from the delegate's controls, fills the delegate's shell fields
-// (statusItem, statusMenu, preferencesWindow, aboutWindow), builds the status
-// menu, and connects the keep-open toggles and the program's deactivation to
-// the delegate's actions.
+// shell from the window's frame and search fields, and connects the keep-open toggles and the program's deactivation to the
+// delegate's actions.
 class ShellInterface final : public QObject {
     Q_OBJECT
 public:
-    ShellInterface(PlinkettAppDelegate &delegate, Defaults &defaults, QObject *parent = nullptr);
+    ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults, QObject *parent = nullptr);
 
 private:
-    void buildStatusMenu();
     void followActivation();
 
     PlinkettAppDelegate &m_delegate;
+    const MainViews &m_views;
     Defaults &m_defaults;
 };
 

@@ -48,13 +48,13 @@ int main(int argc, char *argv[])
     vellumo::MainInterface interface(vellumo::Defaults::standard());
     interface.load();
     QObject::connect(&instance, &vellumo::SingleInstance::commandReceived, &interface.delegate(),
-                     [&d = interface.delegate()](const QString &asked) {
+                     [&d = interface.delegate(), &window = interface.window()](const QString &asked) {
                          if (asked == QLatin1String("quit"))
                              d.terminateApp();
                          else if (asked == QLatin1String("toggle"))
                              d.toggleWindow();
                          // "show": opened, or brought forward; a window in front stays.
-                         else if (!(d.window && d.window->isVisible() && d.window->isActiveWindow()))
+                         else if (!(window.isVisible() && window.isActiveWindow()))
                              d.toggleWindow();
                      });
     return QApplication::exec();

@@ -122,15 +122,15 @@ void LibraryCommands::showNoGroupAlert()
 
 bool LibraryCommands::prepareSelectedGroup()
 {
-    if (!outlets.archivsController || !outlets.itemsController)
+    if (!outlets.tabs.snippets.archivsController || !outlets.tabs.snippets.itemsController)
         return false;
-    const Value selected = outlets.archivsController->selectedObject();
+    const Value selected = outlets.tabs.snippets.archivsController->selectedObject();
     if (selected.isNone())
         return false;
     // A group read from a file without a snippet list would swallow what is added.
     if (const auto group = selected.objectAs<Archiv>(); group && !group->emails()) {
         group->setEmails(ArrayObject::make());
-        outlets.itemsController->setContent(group->emails());
+        outlets.tabs.snippets.itemsController->setContent(group->emails());
     }
     return true;
 }
@@ -168,13 +168,13 @@ void LibraryCommands::clearList(int tab, ListController *list, const QString &ti
 
 void LibraryCommands::clearClippingList(QObject *)
 {
-    clearList(0, outlets.clippingsController, QStringLiteral("Clear all clippings"),
+    clearList(0, outlets.tabs.clippings.clippingsController, QStringLiteral("Clear all clippings"),
               QStringLiteral("Do you really want to clear all clippings?"));
 }
 
 void LibraryCommands::clearRecentList(QObject *)
 {
-    clearList(2, outlets.recentController, QStringLiteral("Clear all recent documents"),
+    clearList(2, outlets.tabs.recents.recentController, QStringLiteral("Clear all recent documents"),
               QStringLiteral("Do you really want to clear all recent documents?"));
 }
 
@@ -196,19 +196,19 @@ void LibraryCommands::deleteSelected(int tab, ListController *list, const QStrin
 
 void LibraryCommands::deleteItem(QObject *)
 {
-    deleteSelected(1, outlets.itemsController, QStringLiteral("Delete snippet"),
+    deleteSelected(1, outlets.tabs.snippets.itemsController, QStringLiteral("Delete snippet"),
                    QStringLiteral("Do you really want to delete the selected snippet?"), QStringLiteral("Delete"));
 }
 
 void LibraryCommands::deleteClipping(QObject *)
 {
-    deleteSelected(0, outlets.clippingsController, QStringLiteral("Delete clipping"),
+    deleteSelected(0, outlets.tabs.clippings.clippingsController, QStringLiteral("Delete clipping"),
                    QStringLiteral("Do you really want to delete the selected clipping?"), QStringLiteral("Delete"));
 }
 
 void LibraryCommands::deleteRecent(QObject *)
 {
-    deleteSelected(2, outlets.recentController, QStringLiteral("Remove recent document from list"),
+    deleteSelected(2, outlets.tabs.recents.recentController, QStringLiteral("Remove recent document from list"),
                    QStringLiteral("Do you really want to remove the selected recent document from list? The "
                                   "document itself won't be touched."),
                    QStringLiteral("Remove"));
@@ -216,7 +216,7 @@ void LibraryCommands::deleteRecent(QObject *)
 
 void LibraryCommands::deleteGroup(QObject *)
 {
-    deleteSelected(-1, outlets.archivsController, QStringLiteral("Delete group"),
+    deleteSelected(-1, outlets.tabs.snippets.archivsController, QStringLiteral("Delete group"),
                    QStringLiteral("Do you really want to delete the selected group?"), QStringLiteral("Delete"));
 }
 
@@ -227,7 +227,7 @@ void LibraryCommands::deleteShown(QObject *sender)
         deleteClipping(sender);
         break;
     case 1:
-        if (outlets.archivsTable && outlets.archivsTable->hasFocus())
+        if (outlets.tabs.snippets.archivsTable && outlets.tabs.snippets.archivsTable->hasFocus())
             deleteGroup(sender);
         else
             deleteItem(sender);
@@ -250,7 +250,7 @@ void LibraryCommands::newItem(QObject *)
         setSelectedTab(1);
         return;
     }
-    ListController &items = *outlets.itemsController;
+    ListController &items = *outlets.tabs.snippets.itemsController;
     const Value snippet = items.newObject();
     items.addObject(snippet);
     items.rearrangeObjects();
@@ -261,14 +261,14 @@ void LibraryCommands::newItem(QObject *)
 // cleared, so that the snippet is there to be named.
 void LibraryCommands::editTitle(const Value &snippet)
 {
-    ListController &items = *outlets.itemsController;
-    if (items.arrangedIndexOf(snippet) < 0 && outlets.archiveSearch && !outlets.archiveSearch->text().isEmpty()) {
-        outlets.archiveSearch->clear();
+    ListController &items = *outlets.tabs.snippets.itemsController;
+    if (items.arrangedIndexOf(snippet) < 0 && outlets.tabs.snippets.archiveSearch && !outlets.tabs.snippets.archiveSearch->text().isEmpty()) {
+        outlets.tabs.snippets.archiveSearch->clear();
         items.rearrangeObjects();
         items.setSelectedObjects({snippet});
     }
     const qsizetype row = items.arrangedIndexOf(snippet);
-    QTableView *table = outlets.itemsTable;
+    QTableView *table = outlets.tabs.snippets.itemsTable;
     if (row < 0 || !table)
         return;
     int titleColumn = 0;
@@ -287,7 +287,7 @@ void LibraryCommands::editTitle(const Value &snippet)
 
 void LibraryCommands::newGroup(QObject *)
 {
-    ListController *groups = outlets.archivsController;
+    ListController *groups = outlets.tabs.snippets.archivsController;
     if (groups) {
         const Value group = groups->newObject();
         groups->addObject(group);
@@ -309,11 +309,11 @@ void LibraryCommands::closeGroupsPanel(QObject *) { m_newGroupPanel->hide(); }
 
 void LibraryCommands::openAddArchivePanl(QObject *)
 {
-    if (!outlets.clippingsController || outlets.clippingsController->selectedObject().isNone()) {
+    if (!outlets.tabs.clippings.clippingsController || outlets.tabs.clippings.clippingsController->selectedObject().isNone()) {
         beep();
         return;
     }
-    if (!outlets.archivsController || outlets.archivsController->selectedObject().isNone()) {
+    if (!outlets.tabs.snippets.archivsController || outlets.tabs.snippets.archivsController->selectedObject().isNone()) {
         showNoGroupAlert();
         setSelectedTab(1);
         return;
@@ -329,7 +329,7 @@ void LibraryCommands::addToArchive(QObject *)
 {
     setSelectedTab(1);
     // The panel may have stayed open while the group or the clipping went away.
-    const Value clipping = outlets.clippingsController ? outlets.clippingsController->selectedObject() : Value();
+    const Value clipping = outlets.tabs.clippings.clippingsController ? outlets.tabs.clippings.clippingsController->selectedObject() : Value();
     if (clipping.isNone()) {
         beep();
         return;
@@ -338,7 +338,7 @@ void LibraryCommands::addToArchive(QObject *)
         showNoGroupAlert();
         return;
     }
-    ListController &items = *outlets.itemsController;
+    ListController &items = *outlets.tabs.snippets.itemsController;
     const Value snippet = items.newObject();
     items.addObject(snippet);
     if (const DictionaryRef properties = Record::propertiesOf(snippet)) {
@@ -356,31 +356,31 @@ void LibraryCommands::addToArchive(QObject *)
             email->setTags(ArrayObject::fromStrings(tagText.split(QLatin1Char(','))));
     items.rearrangeObjects();
     if (!items.selectionIndexes().isEmpty())
-        scrollToRow(outlets.itemsTable, items.selectionIndexes().indexes().first());
+        scrollToRow(outlets.tabs.snippets.itemsTable, items.selectionIndexes().indexes().first());
     closeAddArchivePanl();
 }
 
 void LibraryCommands::addToFiles(QObject *)
 {
-    const Value entry = outlets.recentController ? outlets.recentController->selectedObject() : Value();
-    if (entry.isNone() || !outlets.documentsController) {
+    const Value entry = outlets.tabs.recents.recentController ? outlets.tabs.recents.recentController->selectedObject() : Value();
+    if (entry.isNone() || !outlets.tabs.files.documentsController) {
         beep();
         return;
     }
     setSelectedTab(3);
     if (outlets.saveDataToDisk)
         outlets.saveDataToDisk();
-    ListController &shelf = *outlets.documentsController;
+    ListController &shelf = *outlets.tabs.files.documentsController;
     // The same record on both lists, once on each.
     if (!shelf.content() || shelf.content()->indexOfIdentical(entry) < 0)
         shelf.addObject(entry);
     if (const DictionaryRef properties = Record::propertiesOf(entry))
         properties->set(QStringLiteral("date"), now());
-    outlets.recentController->noteObjectChanged(entry);
+    outlets.tabs.recents.recentController->noteObjectChanged(entry);
     shelf.rearrangeObjects();
     shelf.setSelectedObjects({entry});
     if (!shelf.selectionIndexes().isEmpty())
-        scrollToRow(outlets.filesTable, shelf.selectionIndexes().indexes().first());
+        scrollToRow(outlets.tabs.files.filesTable, shelf.selectionIndexes().indexes().first());
     if (outlets.tagsField) {
         outlets.tagsField->setFocus(Qt::OtherFocusReason);
         outlets.tagsField->selectAll();
@@ -394,16 +394,16 @@ void LibraryCommands::searchItem(QObject *)
     QLineEdit *field = nullptr;
     switch (selectedTab()) {
     case 0:
-        field = outlets.clippingSearch;
+        field = outlets.tabs.clippings.clippingSearch;
         break;
     case 1:
-        field = outlets.archiveSearch;
+        field = outlets.tabs.snippets.archiveSearch;
         break;
     case 2:
-        field = outlets.recentSearch;
+        field = outlets.tabs.recents.recentSearch;
         break;
     case 3:
-        field = outlets.documentSearch;
+        field = outlets.tabs.files.documentSearch;
         break;
     default:
         break;
@@ -420,16 +420,16 @@ void LibraryCommands::step(bool forward)
     QTableView *table = nullptr;
     switch (selectedTab()) {
     case 0:
-        list = outlets.clippingsController, table = outlets.clippingsTable;
+        list = outlets.tabs.clippings.clippingsController, table = outlets.tabs.clippings.clippingsTable;
         break;
     case 1:
-        list = outlets.itemsController, table = outlets.itemsTable;
+        list = outlets.tabs.snippets.itemsController, table = outlets.tabs.snippets.itemsTable;
         break;
     case 2:
-        list = outlets.recentController, table = outlets.recentsTable;
+        list = outlets.tabs.recents.recentController, table = outlets.tabs.recents.recentsTable;
         break;
     case 3:
-        list = outlets.documentsController, table = outlets.filesTable;
+        list = outlets.tabs.files.documentsController, table = outlets.tabs.files.filesTable;
         break;
     default:
         return;
@@ -453,7 +453,7 @@ void LibraryCommands::selectPrevious(QObject *) { step(false); }
 
 QString LibraryCommands::shownDetailText() const
 {
-    QPlainTextEdit *view = selectedTab() == 0 ? outlets.clippingTextView : outlets.archiveTextView;
+    QPlainTextEdit *view = selectedTab() == 0 ? outlets.tabs.clippings.clippingTextView : outlets.tabs.snippets.archiveTextView;
     return view ? view->toPlainText() : QString();
 }
 

@@ -5,48 +5,36 @@
 #include "DNDArrayControllerClippings.h"
 #include "DNDArrayControllerItems.h"
 #include "LibraryCommands.h"
-#include "LibraryMenus.h"
 #include "LibrarySheet.h"
 #include "NewGroupPanel.h"
 #include "TagTokenField.h"
 #include "TagTokenFieldDelegate.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QPushButton>
 
 namespace vellumo {
 
-namespace {
-
-// A panel's button sends its action as a control would.
-void sendOnClick(QAbstractButton *button, QObject *target, const char *name)
-{
-    auto *action = new QAction(button);
-    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
-    LibraryMenus::connectAction(action, target, name);
-    button->setEnabled(action->isEnabled());
-}
-
-} // namespace
-
-LibraryInterface::LibraryInterface(LibraryOutlets outlets, QObject *target, QObject *parent)
+LibraryInterface::LibraryInterface(LibraryOutlets outlets, QObject *parent)
     : QObject(parent)
     , m_commands(new LibraryCommands(outlets, this))
-    , m_tags(new TagTokenFieldDelegate(outlets.recentController, outlets.documentsController, outlets.itemsController,
+    , m_tags(new TagTokenFieldDelegate(outlets.tabs.recents.recentController, outlets.tabs.files.documentsController, outlets.tabs.snippets.itemsController,
                                        this))
-    , m_groups(new DNDArrayController(outlets.archivsController, outlets.archivsTable, this))
-    , m_items(new DNDArrayControllerItems(outlets.itemsController, outlets.itemsTable, outlets.archiveTextView, this))
-    , m_clippings(new DNDArrayControllerClippings(outlets.clippingsController, outlets.clippingsTable,
-                                                  outlets.clippingTextView, this))
-    , m_menus(new LibraryMenus(outlets, target ? target : m_commands, this))
+    , m_groups(new DNDArrayController(outlets.tabs.snippets.archivsController, outlets.tabs.snippets.archivsTable, this))
+    , m_items(new DNDArrayControllerItems(outlets.tabs.snippets.itemsController, outlets.tabs.snippets.itemsTable, outlets.tabs.snippets.archiveTextView, this))
+    , m_clippings(new DNDArrayControllerClippings(outlets.tabs.clippings.clippingsController, outlets.tabs.clippings.clippingsTable,
+                                                  outlets.tabs.clippings.clippingTextView, this))
 {
-    QObject *sendTo = target ? target : m_commands;
-    sendOnClick(m_commands->newGroupPanel()->createButton, sendTo, "newGroup");
-    sendOnClick(m_commands->newGroupPanel()->cancelButton, sendTo, "closeGroupsPanel");
-    sendOnClick(m_commands->addArchivesPanel()->addButton, sendTo, "addToArchive");
-    sendOnClick(m_commands->addArchivesPanel()->cancelButton, sendTo, "closeAddArchivePanl");
-    sendOnClick(m_commands->sheet()->closeButton, sendTo, "closeSheet");
+    // The panels' buttons are the library's own and call its commands.
+    LibraryCommands *commands = m_commands;
+    const auto onClick = [commands](QAbstractButton *button, void (LibraryCommands::*command)(QObject *)) {
+        connect(button, &QAbstractButton::clicked, commands, [commands, command, button] { (commands->*command)(button); });
+    };
+    onClick(m_commands->newGroupPanel()->createButton, &LibraryCommands::newGroup);
+    onClick(m_commands->newGroupPanel()->cancelButton, &LibraryCommands::closeGroupsPanel);
+    onClick(m_commands->addArchivesPanel()->addButton, &LibraryCommands::addToArchive);
+    onClick(m_commands->addArchivesPanel()->cancelButton, &LibraryCommands::closeAddArchivePanl);
+    onClick(m_commands->sheet()->closeButton, &LibraryCommands::closeSheet);
     completeTags(m_commands->tagsFieldAddSnippet());
 }
 

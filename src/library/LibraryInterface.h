@@ -10,18 +10,16 @@ class DNDArrayController;
 class DNDArrayControllerClippings;
 class DNDArrayControllerItems;
 class LibraryCommands;
-class LibraryMenus;
 class TagTokenField;
 class TagTokenFieldDelegate;
 
 // The library's part of the main interface: its commands and panels, the drag
-// and drop of the groups, snippets and clippings lists, tag completion, and the
-// menus and buttons that send the commands to the target (the delegate, whose
-// actions of the same names forward to the commands).
+// and drop of the groups, snippets and clippings lists, and tag completion. The
+// menus that reach the commands are the application's.
 class LibraryInterface final : public QObject {
     Q_OBJECT
 public:
-    LibraryInterface(LibraryOutlets outlets, QObject *target, QObject *parent = nullptr);
+    explicit LibraryInterface(LibraryOutlets outlets, QObject *parent = nullptr);
     ~LibraryInterface() override;
 
     // Sets the tables up for dragging; at start-up, once the tables have their models.
@@ -29,7 +27,6 @@ public:
 
     LibraryCommands &commands() const { return *m_commands; }
     TagTokenFieldDelegate &tagDelegate() const { return *m_tags; }
-    LibraryMenus &menus() const { return *m_menus; }
     DNDArrayController &groupsDrag() const { return *m_groups; }
     DNDArrayControllerItems &itemsDrag() const { return *m_items; }
     DNDArrayControllerClippings &clippingsDrag() const { return *m_clippings; }
@@ -44,7 +41,6 @@ private:
     DNDArrayController *m_groups;
     DNDArrayControllerItems *m_items;
     DNDArrayControllerClippings *m_clippings;
-    LibraryMenus *m_menus;
 };
 
 } // namespace vellumo

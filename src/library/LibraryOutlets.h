@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainViews.h"
 #include "Value.h"
 
 #include <QPointer>
@@ -7,8 +8,6 @@
 
 #include <functional>
 
-class QPlainTextEdit;
-class QTableView;
 class QWidget;
 
 namespace vellumo {
@@ -16,32 +15,13 @@ namespace vellumo {
 class Defaults;
 class ListController;
 
-// The connections the library's commands work through: the lists, tables,
-// fields and detail views of the main window, and the few things of the
-// delegate's store they need. Widgets belong to the window and live as long as it.
+// The connections the library's commands work through: the window, its four
+// tabs' lists, tables, fields and detail views, and the few things of the
+// data store they need. Widgets belong to the window and live as long as it.
 struct LibraryOutlets {
     Defaults *defaults = nullptr;
     QWidget *window = nullptr;
-
-    QPlainTextEdit *clippingTextView = nullptr;
-    QPlainTextEdit *archiveTextView = nullptr;
-
-    QLineEdit *clippingSearch = nullptr;
-    QLineEdit *archiveSearch = nullptr;
-    QLineEdit *recentSearch = nullptr;
-    QLineEdit *documentSearch = nullptr;
-
-    ListController *clippingsController = nullptr;
-    ListController *archivsController = nullptr;
-    ListController *itemsController = nullptr;
-    ListController *recentController = nullptr;
-    ListController *documentsController = nullptr;
-
-    QTableView *clippingsTable = nullptr;
-    QTableView *archivsTable = nullptr;
-    QTableView *itemsTable = nullptr;
-    QTableView *recentsTable = nullptr;
-    QTableView *filesTable = nullptr;
+    TabViews tabs;
 
     // The file inspector's tag field; it may come later than the rest, or never.
     QPointer<QLineEdit> tagsField;

@@ -63,6 +63,7 @@ private slots:
     {
         auto run = start();
         auto &d = run->delegate();
+        const MainViews &v = d.views();
         QCOMPARE(d.mailboxes()->size(), 1);
         const auto welcome = props(d.mailboxes()->at(0));
         QCOMPARE(welcome->value(QStringLiteral("title")).text(), QStringLiteral("Welcome to Vellumo"));
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE(defaults->integer(QStringLiteral("firstStartEver")), 1);
         QCOMPARE(defaults->integer(QStringLiteral("prefsAutoSave")), 1);
         // The user deletes it; it does not come back.
-        d.clippingsController->removeObjectAtArrangedIndex(0);
+        v.tabs.clippings.clippingsController->removeObjectAtArrangedIndex(0);
         stop(run);
 
         run = start();
@@ -108,6 +109,7 @@ private slots:
     {
         auto run = start();
         auto &d = run->delegate();
+        const MainViews &v = d.views();
         auto group = std::make_shared<Archiv>();
         auto snippet = std::make_shared<Email>();
         props(snippet)->set(QStringLiteral("syntax"), QStringLiteral("1"));
@@ -154,8 +156,9 @@ private slots:
     {
         auto run = start();
         auto &d = run->delegate();
-        const Value clipping = d.clippingsController->newObject();
-        d.clippingsController->addObject(clipping);
+        const MainViews &v = d.views();
+        const Value clipping = v.tabs.clippings.clippingsController->newObject();
+        v.tabs.clippings.clippingsController->addObject(clipping);
         clipping.objectAs<Mailbox>()->setClippedText(QStringLiteral("kept"), QStringLiteral("kept"));
         d.autoSave();
         run.reset(); // without the shut-down save
@@ -186,13 +189,14 @@ private slots:
     {
         auto run = start();
         auto &d = run->delegate();
+        const MainViews &v = d.views();
         for (const char *path : {"/a/old.txt", "/b/new.txt"}) {
-            const Value entry = d.recentController->newObject();
+            const Value entry = v.tabs.recents.recentController->newObject();
             props(entry)->set(QStringLiteral("path"), QString::fromLatin1(path));
             props(entry)->set(QStringLiteral("date"), QDateTime::currentDateTimeUtc().addSecs(path[1] == 'a' ? -60 : 0));
-            d.recentController->addObject(entry);
+            v.tabs.recents.recentController->addObject(entry);
         }
-        d.recentController->setSortDescriptors({{QStringLiteral("properties.date"), false}});
+        v.tabs.recents.recentController->setSortDescriptors({{QStringLiteral("properties.date"), false}});
         stop(run);
         const ReadResult used = PropertyList::readFile(PlinkettAppDelegate::usedDocumentsPath());
         QVERIFY2(used.ok(), qPrintable(used.error));

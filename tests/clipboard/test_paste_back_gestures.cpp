@@ -66,21 +66,22 @@ private slots:
         MainInterface ui(defaults);
         ui.load();
         PlinkettAppDelegate &d = ui.delegate();
+        const MainViews &v = d.views();
         QTRY_VERIFY(d.jcPasteboard()); // the launch steps ran
 
         clipboard->offerText(QStringLiteral("the clipping"));
         d.pollPB();
-        d.archivsController->addObject(d.archivsController->newObject());
-        const Value snippet = d.itemsController->newObject();
-        d.itemsController->addObject(snippet);
+        v.tabs.snippets.archivsController->addObject(v.tabs.snippets.archivsController->newObject());
+        const Value snippet = v.tabs.snippets.itemsController->newObject();
+        v.tabs.snippets.itemsController->addObject(snippet);
         snippet.valueForKeyPath(QStringLiteral("properties")).dictionary()->set(QStringLiteral("body"),
                                                                                  QStringLiteral("the snippet"));
-        d.itemsController->rearrangeObjects();
+        v.tabs.snippets.itemsController->rearrangeObjects();
 
         defaults.set(QStringLiteral("selectedTabIndex"), tab);
         ui.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&ui.window()));
-        QTableView *table = tab == 0 ? d.clippingsTable : d.itemsTable;
+        QTableView *table = tab == 0 ? v.tabs.clippings.clippingsTable : v.tabs.snippets.itemsTable;
         const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
         if (doubleClick) {
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);

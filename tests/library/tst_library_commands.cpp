@@ -3,7 +3,6 @@
 #include "AddArchivesPanel.h"
 #include "DetailTextPrinter.h"
 #include "KeyedArchiver.h"
-#include "LibraryMenus.h"
 #include "LibrarySheet.h"
 #include "MainWindow.h"
 #include "NewGroupPanel.h"
@@ -30,15 +29,16 @@ enum List { Clippings, Groups, Snippets, Recents };
 
 ListController *listOf(PlinkettAppDelegate &d, int list)
 {
+    const MainViews &v = d.views();
     switch (list) {
     case Clippings:
-        return d.clippingsController;
+        return v.tabs.clippings.clippingsController;
     case Groups:
-        return d.archivsController;
+        return v.tabs.snippets.archivsController;
     case Snippets:
-        return d.itemsController;
+        return v.tabs.snippets.itemsController;
     default:
-        return d.recentController;
+        return v.tabs.recents.recentController;
     }
 }
 
@@ -99,13 +99,14 @@ class LibraryCommandsTest : public QObject {
     void fillLists()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setMailboxes(ArrayObject::make(records(3, [](int i) { return makeClipping(QStringLiteral("clip %1").arg(i)); })));
         d.setArchives(ArrayObject::make({makeGroup(QStringLiteral("G0"), {makeSnippet(QStringLiteral("a")),
                                                                           makeSnippet(QStringLiteral("b")),
                                                                           makeSnippet(QStringLiteral("c"))}),
                                          makeGroup(QStringLiteral("G1")), makeGroup(QStringLiteral("G2"))}));
         d.setRecents(ArrayObject::make(records(3, [](int i) { return makeEntry<Recent>(QStringLiteral("r%1").arg(i)); })));
-        d.archivsController->setSelectionIndex(0);
+        v.tabs.snippets.archivsController->setSelectionIndex(0);
     }
 
 private slots:
@@ -115,19 +116,20 @@ private slots:
     void clearingWhileSearchingRemovesOnlyTheShownClippings()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setMailboxes(ArrayObject::make(records(20, [](int i) {
             return makeClipping(i % 7 == 3 ? QStringLiteral("needle %1").arg(i) : QStringLiteral("hay %1").arg(i));
         })));
-        d.clippingSearch->setText(QStringLiteral("needle"));
-        QCOMPARE(d.clippingsController->count(), 3);
+        v.tabs.clippings.clippingSearch->setText(QStringLiteral("needle"));
+        QCOMPARE(v.tabs.clippings.clippingsController->count(), 3);
 
         f->alerts->answer(QStringLiteral("Clear"));
         QVERIFY(f->send("clearClippingList"));
         QCOMPARE(d.mailboxes()->size(), 17);
         for (const Value &clipping : *d.mailboxes())
             QVERIFY(text(clipping, "body").startsWith(QStringLiteral("hay")));
-        d.clippingSearch->clear();
-        QCOMPARE(d.clippingsController->count(), 17);
+        v.tabs.clippings.clippingSearch->clear();
+        QCOMPARE(v.tabs.clippings.clippingsController->count(), 17);
     }
 
     void confirmations_data()
@@ -171,6 +173,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, clears);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         fillLists();
         ListController *controller = listOf(d, list);
         controller->setSelectionIndex(1);
@@ -242,6 +245,7 @@ private slots:
     {
         QFETCH(QByteArray, action);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("text"))}));
         f->setTab(0);
         QVERIFY(f->send(action.constData()));
@@ -250,7 +254,7 @@ private slots:
         QCOMPARE(f->alerts->last().message, QStringLiteral("You have to create at least one group first."));
         QCOMPARE(f->alerts->last().buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(f->tab(), 1);
-        QCOMPARE(d.itemsController->count(), 0);
+        QCOMPARE(v.tabs.snippets.itemsController->count(), 0);
         QCOMPARE(d.archives()->size(), 0);
         QVERIFY(!f->commands().addArchivesPanel()->isVisible());
     }
@@ -266,11 +270,12 @@ private slots:
     {
         QFETCH(QString, search);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         const Value group = makeGroup(QStringLiteral("G"), {makeSnippet(QStringLiteral("Beta")), makeSnippet(QStringLiteral("Alpha"))});
         d.setArchives(ArrayObject::make({group}));
-        d.archiveSearch->setText(search);
-        d.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d.window));
+        v.tabs.snippets.archiveSearch->setText(search);
+        v.frame.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.frame.window));
 
         QVERIFY(f->send("newItem"));
         QCOMPARE(f->tab(), 1);
@@ -278,15 +283,15 @@ private slots:
         QCOMPARE(emails->size(), 3);
         const Value snippet = emails->at(2);
         QCOMPARE(text(snippet, "title"), QStringLiteral("New Item"));
-        QCOMPARE(d.archiveSearch->text(), QString());
-        QCOMPARE(titles(d.itemsController), (QStringList{"Alpha", "Beta", "New Item"}));
+        QCOMPARE(v.tabs.snippets.archiveSearch->text(), QString());
+        QCOMPARE(titles(v.tabs.snippets.itemsController), (QStringList{"Alpha", "Beta", "New Item"}));
 
         QLineEdit *editor = nullptr;
-        for (QLineEdit *candidate : d.itemsTable->viewport()->findChildren<QLineEdit *>())
+        for (QLineEdit *candidate : v.tabs.snippets.itemsTable->viewport()->findChildren<QLineEdit *>())
             if (candidate->isVisible())
                 editor = candidate;
         QVERIFY(editor);
-        QCOMPARE(d.itemsTable->currentIndex().row(), 2);
+        QCOMPARE(v.tabs.snippets.itemsTable->currentIndex().row(), 2);
         QCOMPARE(editor->selectedText(), QStringLiteral("New Item"));
         QTest::keyClicks(editor, QStringLiteral("Gamma"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -296,6 +301,7 @@ private slots:
     void newGroupPanelNamesTheGroup()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         auto *panel = f->commands().newGroupPanel();
         QVERIFY(f->send("openGroupsPanel"));
         QCOMPARE(f->tab(), 1);
@@ -308,7 +314,7 @@ private slots:
         QVERIFY(!panel->isVisible());
         QCOMPARE(d.archives()->size(), 1);
         QCOMPARE(text(d.archives()->at(0), "title"), QStringLiteral("Work"));
-        QVERIFY(d.archivsController->selectedObject().isSameAs(d.archives()->at(0)));
+        QVERIFY(v.tabs.snippets.archivsController->selectedObject().isSameAs(d.archives()->at(0)));
 
         // Opened again, the panel starts over; cancelling makes nothing.
         QVERIFY(f->send("openGroupsPanel"));
@@ -340,12 +346,13 @@ private slots:
         QFETCH(bool, hasTags);
         QFETCH(QStringList, tags);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         const Value clipping = makeClipping(QStringLiteral("Hello\nworld"));
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("other")), clipping}));
-        d.clippingsController->setSelectedObjects({clipping});
+        v.tabs.clippings.clippingsController->setSelectedObjects({clipping});
         const Value group = makeGroup(QStringLiteral("G"));
         d.setArchives(ArrayObject::make({makeGroup(QStringLiteral("F")), group}));
-        d.archivsController->setSelectedObjects({group});
+        v.tabs.snippets.archivsController->setSelectedObjects({group});
         f->defaults->set(QStringLiteral("prefsUseSyntax"), useSyntax);
 
         auto *panel = f->commands().addArchivesPanel();
@@ -363,7 +370,7 @@ private slots:
         const ArrayRef emails = group.valueForKeyPath(QStringLiteral("emails")).array();
         QCOMPARE(emails->size(), 1);
         const Value snippet = emails->at(0);
-        QVERIFY(d.itemsController->selectedObject().isSameAs(snippet));
+        QVERIFY(v.tabs.snippets.itemsController->selectedObject().isSameAs(snippet));
         QCOMPARE(text(snippet, "title"), QStringLiteral("Greeting"));
         QCOMPARE(text(snippet, "body"), QStringLiteral("Hello\nworld"));
         QCOMPARE(text(snippet, "bodystring"), QStringLiteral("Hello\nworld"));
@@ -380,14 +387,15 @@ private slots:
     void clippingBecomesTheSelectedSnippet()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         const Value clipping = makeClipping(QStringLiteral("ten"));
         d.setMailboxes(ArrayObject::make({clipping}));
         const Value hi = makeSnippet(QStringLiteral("Hi"));
         const Value group = makeGroup(QStringLiteral("Work"), {hi});
         d.setArchives(ArrayObject::make({group}));
-        d.archivsController->setSelectedObjects({group});
-        d.itemsController->setSelectedObjects({hi});
-        d.clippingsController->setSelectedObjects({clipping});
+        v.tabs.snippets.archivsController->setSelectedObjects({group});
+        v.tabs.snippets.itemsController->setSelectedObjects({hi});
+        v.tabs.clippings.clippingsController->setSelectedObjects({clipping});
 
         auto *panel = f->commands().addArchivesPanel();
         QVERIFY(f->send("openAddArchivePanl"));
@@ -395,10 +403,10 @@ private slots:
         QTest::keyClick(panel->itemTitleField, Qt::Key_Return);
         QCoreApplication::processEvents();
 
-        const Value added = d.itemsController->selectedObject();
+        const Value added = v.tabs.snippets.itemsController->selectedObject();
         QCOMPARE(text(added, "title"), QStringLiteral("Ten"));
-        QCOMPARE(d.itemsTable->selectionModel()->selectedRows().value(0).row(), d.itemsController->arrangedIndexOf(added));
-        QCOMPARE(d.archiveTextView->toPlainText(), QStringLiteral("ten"));
+        QCOMPARE(v.tabs.snippets.itemsTable->selectionModel()->selectedRows().value(0).row(), v.tabs.snippets.itemsController->arrangedIndexOf(added));
+        QCOMPARE(v.tabs.snippets.archiveTextView->toPlainText(), QStringLiteral("ten"));
     }
 
     // One record on both lists: a change shows on both, a removal from one leaves
@@ -406,13 +414,14 @@ private slots:
     void recentEntryGoesOnTheShelfItself()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         const Value older = makeEntry<File>(QStringLiteral("older"));
         props(older)->set(QStringLiteral("date"), QDateTime::currentDateTime().addDays(-1));
         d.setFiles(ArrayObject::make({older}));
         const Value entry = makeEntry<Recent>(QStringLiteral("report"));
         props(entry)->set(QStringLiteral("date"), QDateTime::currentDateTime().addDays(-30));
         d.setRecents(ArrayObject::make({makeEntry<Recent>(QStringLiteral("first")), entry}));
-        d.recentController->setSelectedObjects({entry});
+        v.tabs.recents.recentController->setSelectedObjects({entry});
         auto tagsField = std::make_unique<QLineEdit>(QStringLiteral("old tags"));
         d.library->commands().outlets.tagsField = tagsField.get();
 
@@ -420,15 +429,15 @@ private slots:
         QCOMPARE(f->tab(), 3);
         QVERIFY(QFile::exists(d.pathForDataFile()));
         QCOMPARE(d.files()->size(), 2);
-        QVERIFY(d.documentsController->objectAt(0).isSameAs(entry));
-        QVERIFY(d.documentsController->selectedObject().isSameAs(entry));
+        QVERIFY(v.tabs.files.documentsController->objectAt(0).isSameAs(entry));
+        QVERIFY(v.tabs.files.documentsController->selectedObject().isSameAs(entry));
         QVERIFY(props(entry)->value(QStringLiteral("date")).date() > QDateTime::currentDateTime().addSecs(-60));
         QCOMPARE(tagsField->selectedText(), QStringLiteral("old tags"));
         // Again: still once on the shelf.
         QVERIFY(f->send("addToFiles"));
         QCOMPARE(d.files()->size(), 2);
 
-        props(d.documentsController->selectedObject())->set(QStringLiteral("comment"), QStringLiteral("keep this"));
+        props(v.tabs.files.documentsController->selectedObject())->set(QStringLiteral("comment"), QStringLiteral("keep this"));
         QCOMPARE(text(entry, "comment"), QStringLiteral("keep this"));
 
         QVERIFY(d.saveDataToDisk());
@@ -447,19 +456,20 @@ private slots:
     void steppingShowsOneRowOfContext()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setMailboxes(ArrayObject::make(records(60, [](int i) { return makeClipping(QStringLiteral("clip %1").arg(i)); })));
-        d.window->show();
-        d.window->resize(500, 300);
-        QVERIFY(QTest::qWaitForWindowExposed(d.window));
+        v.frame.window->show();
+        v.frame.window->resize(500, 300);
+        QVERIFY(QTest::qWaitForWindowExposed(v.frame.window));
         f->setTab(0);
-        d.clippingsController->setSelectionIndex(0);
-        QTableView *table = d.clippingsTable;
+        v.tabs.clippings.clippingsController->setSelectionIndex(0);
+        QTableView *table = v.tabs.clippings.clippingsTable;
         const auto visible = [table](int row) {
             return table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0)));
         };
         for (int row = 1; row < 59; ++row) {
             QVERIFY(f->send("selectNext"));
-            QCOMPARE(d.clippingsController->selectionIndexes().indexes().first(), row);
+            QCOMPARE(v.tabs.clippings.clippingsController->selectionIndexes().indexes().first(), row);
             QVERIFY2(visible(row + 1), qPrintable(QStringLiteral("row after %1").arg(row)));
         }
         for (int row = 57; row > 0; --row) {
@@ -484,13 +494,14 @@ private slots:
         QFETCH(int, tab);
         QFETCH(bool, snippetText);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("a short clipping"))}));
         QStringList lines;
         for (int i = 0; i < 300; ++i)
             lines << QStringLiteral("line %1 of a long snippet").arg(i);
         d.setArchives(ArrayObject::make({makeGroup(QStringLiteral("G"), {makeSnippet(QStringLiteral("long"), lines.join('\n'))})}));
-        d.itemsController->setSelectionIndex(0);
-        QCOMPARE(d.archiveTextView->toPlainText(), lines.join('\n'));
+        v.tabs.snippets.itemsController->setSelectionIndex(0);
+        QCOMPARE(v.tabs.snippets.archiveTextView->toPlainText(), lines.join('\n'));
         f->setTab(tab);
 
         const QString pdf = f->path(QStringLiteral("print.pdf"));
@@ -519,9 +530,10 @@ private slots:
     void exportingTheShownText()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         const QString body = QStringLiteral("Grüße ✓\nzweite Zeile");
         d.setMailboxes(ArrayObject::make({makeClipping(body)}));
-        d.clippingsController->setSelectionIndex(0);
+        v.tabs.clippings.clippingsController->setSelectionIndex(0);
         f->setTab(0);
 
         QVERIFY(f->send("exportText")); // cancelled: nothing written
@@ -547,6 +559,7 @@ private slots:
     {
         QFETCH(bool, fromDataFile);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setArchives(ArrayObject::make({makeGroup(QStringLiteral("Work"), {makeSnippet(QStringLiteral("mail"), QStringLiteral("Dear"), {"w", "x"})}),
                                          makeGroup(QStringLiteral("Home"))}));
         QString path;
@@ -580,10 +593,10 @@ private slots:
         QCOMPARE(request.allowedSuffixes, QStringList{QStringLiteral("mdb")});
         QCOMPARE(request.suggestedName, QStringLiteral("Vellumo Data"));
 
-        QCOMPARE(titles(d.archivsController), (QStringList{"Work", "Home"}));
-        d.archivsController->setSelectionIndex(0);
-        QCOMPARE(titles(d.itemsController), QStringList{"mail"});
-        QCOMPARE(d.itemsController->objectAt(0).valueForKeyPath(QStringLiteral("tags")).array()->toStringList(),
+        QCOMPARE(titles(v.tabs.snippets.archivsController), (QStringList{"Work", "Home"}));
+        v.tabs.snippets.archivsController->setSelectionIndex(0);
+        QCOMPARE(titles(v.tabs.snippets.itemsController), QStringList{"mail"});
+        QCOMPARE(v.tabs.snippets.itemsController->objectAt(0).valueForKeyPath(QStringLiteral("tags")).array()->toStringList(),
                  (QStringList{"w", "x"}));
         QCOMPARE(d.mailboxes()->size(), 1);
         QCOMPARE(text(d.mailboxes()->at(0), "body"), QStringLiteral("kept"));
@@ -614,6 +627,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         fillLists();
         const ArrayRef groups = d.archives();
         const QList<Value> before = groups->items();
@@ -624,7 +638,7 @@ private slots:
         QVERIFY(f->send("importArchive"));
         QCOMPARE(d.archives(), groups);
         QVERIFY(sameObjects(groups->items(), before));
-        QCOMPARE(titles(d.archivsController), (QStringList{"G0", "G1", "G2"}));
+        QCOMPARE(titles(v.tabs.snippets.archivsController), (QStringList{"G0", "G1", "G2"}));
         QCOMPARE(f->alerts->shown().size(), 2);
         QCOMPARE(f->alerts->last().title, QStringLiteral("The file could not be imported"));
         QVERIFY2(f->alerts->last().message.contains(QStringLiteral("bad.mdb")), qPrintable(f->alerts->last().message));
@@ -633,6 +647,7 @@ private slots:
     void cancelledImportChangesNothing()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         fillLists();
         const ArrayRef groups = d.archives();
         QVERIFY(f->send("importArchive"));
@@ -645,11 +660,12 @@ private slots:
     void menusAndKeysReachTheDelegate()
     {
         auto &d = f->delegate();
-        QMenuBar *menuBar = d.window->findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        const MainViews &v = d.views();
+        QMenuBar *menuBar = v.frame.window->findChild<QMenuBar *>(QStringLiteral("menuBar"));
         QVERIFY(menuBar);
         QStringList unconnected;
         QList<QAction *> actions = menuBar->findChildren<QAction *>();
-        for (QToolButton *button : d.window->findChildren<QToolButton *>())
+        for (QToolButton *button : v.frame.window->findChildren<QToolButton *>())
             if (button->objectName().startsWith(QStringLiteral("button_")))
                 actions << button->defaultAction();
         for (QAction *action : actions)
@@ -659,12 +675,12 @@ private slots:
         QVERIFY(actions.size() > 25);
 
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("one")), makeClipping(QStringLiteral("two"))}));
-        d.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(d.window));
+        v.frame.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(v.frame.window));
         f->setTab(0);
-        d.clippingsTable->setFocus();
+        v.tabs.clippings.clippingsTable->setFocus();
         f->alerts->answer(QStringLiteral("Delete"));
-        QTest::keyClick(d.clippingsTable, Qt::Key_Delete);
+        QTest::keyClick(v.tabs.clippings.clippingsTable, Qt::Key_Delete);
         QCOMPARE(f->alerts->last().title, QStringLiteral("Delete clipping"));
         QCOMPARE(d.mailboxes()->size(), 1);
 

@@ -25,13 +25,14 @@ private slots:
     {
         f = std::make_unique<LibraryFixture>();
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         work = makeGroup(QStringLiteral("Work"), {makeSnippet(QStringLiteral("s1"), QString(), {"Work"}),
                                                   makeSnippet(QStringLiteral("s2"), QString(), {"web", "hidden"})});
         other = makeGroup(QStringLiteral("Other"), {makeSnippet(QStringLiteral("s3"), QString(), {"wolf"})});
         d.setArchives(ArrayObject::make({work, other}));
         d.setFiles(ArrayObject::make({makeEntry<File>(QStringLiteral("f1"), {"work", "web"}), makeEntry<File>(QStringLiteral("f2"))}));
         d.setRecents(ArrayObject::make({makeEntry<Recent>(QStringLiteral("r1"), {"report"})}));
-        d.archivsController->setSelectedObjects({work});
+        v.tabs.snippets.archivsController->setSelectedObjects({work});
     }
     void cleanup() { f.reset(); }
 
@@ -56,11 +57,12 @@ private slots:
     void onlyTheShownSnippetsCount()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         QCOMPARE(d.allTags(), (QStringList{"hidden", "report", "web", "Work", "work"}));
-        d.archiveSearch->setText(QStringLiteral("s1"));
+        v.tabs.snippets.archiveSearch->setText(QStringLiteral("s1"));
         QCOMPARE(d.allTags(), (QStringList{"report", "web", "Work", "work"}));
-        d.archiveSearch->clear();
-        d.archivsController->setSelectedObjects({other});
+        v.tabs.snippets.archiveSearch->clear();
+        v.tabs.snippets.archivsController->setSelectedObjects({other});
         QCOMPARE(d.allTags(), (QStringList{"report", "web", "wolf", "work"}));
 
         d.setArchives(ArrayObject::make());
@@ -73,6 +75,7 @@ private slots:
     void theFieldCompletesTheTagBeingTyped()
     {
         auto &d = f->delegate();
+        const MainViews &v = d.views();
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("text"))}));
         QVERIFY(f->send("openAddArchivePanl"));
         TagTokenField *field = f->commands().addArchivesPanel()->tagsFieldAddSnippet;

@@ -1,0 +1,129 @@
+#include "CommandTable.h"
+#include "Defaults.h"
+#include "MainInterface.h"
+#include "MainWindow.h"
+#include "Platform.h"
+#include "PlinkettAppDelegate.h"
+#include "RecordClasses.h"
+#include "ScriptedAlertPort.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace vellumo;
+
+namespace {
+
+// The delegate's actions: its public slots that take the sender.
+QSet<QString> delegateActions()
+{
+    QSet<QString> names;
+    const QMetaObject &meta = PlinkettAppDelegate::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Public
+            && method.parameterTypes() == QList<QByteArray>{"QObject*"})
+            names << QString::fromLatin1(method.name());
+    }
+    return names;
+}
+
+} // namespace
+
+// The command table against the delegate's named actions, and the menus made from it.
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    ScriptedAlertPort *alerts = nullptr;
+    std::unique_ptr<Defaults> defaults;
+    std::unique_ptr<MainInterface> interface;
+
+private slots:
+    void init()
+    {
+        registerRecordClasses();
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        auto port = std::make_unique<ScriptedAlertPort>();
+        alerts = port.get();
+        Platform::setAlerts(std::move(port));
+        defaults = std::make_unique<Defaults>(home.filePath(QStringLiteral("config/Vellumo/Vellumo.plist")));
+        defaults->set(QStringLiteral("firstStartEver"), 1);
+        interface = std::make_unique<MainInterface>(*defaults);
+    }
+
+    void cleanup()
+    {
+        interface.reset();
+        Platform::ports() = {};
+    }
+
+    // Other programs, panels and tests address the delegate by these names: each
+    // command of the table is one of its actions, and each of its actions is a
+    // command or one of the few that only a panel or a control sends.
+    void everyCommandIsADelegateActionAndBack()
+    {
+        const QSet<QString> actions = delegateActions();
+        QSet<QString> commands;
+        for (const Command &command : CommandTable::commands()) {
+            QVERIFY2(!commands.contains(QString::fromLatin1(command.name)), command.name);
+            commands << QString::fromLatin1(command.name);
+            QVERIFY2(actions.contains(QString::fromLatin1(command.name)), command.name);
+        }
+        const QSet<QString> sentByControls{
+            "allowCopy",   "toggleWindowAction", "closeWindow",      "controlClick",        "toggleFloating",
+            "addToLoginItems", "openSysPrefs",   "newGroup",         "closeGroupsPanel",    "closeAddArchivePanl",
+            "addToArchive", "closeSheet"};
+        QCOMPARE(actions - commands - sentByControls, QSet<QString>());
+
+        for (const TabButton &button : CommandTable::tabButtons())
+            QVERIFY2(CommandTable::find(button.command), button.command);
+        for (const ListKey &key : CommandTable::listKeys())
+            QVERIFY2(CommandTable::find(key.command), key.command);
+        for (const TrayEntry &entry : CommandTable::trayEntries())
+            QVERIFY2(entry.kind == TrayEntry::Separator || CommandTable::find(entry.command), entry.text);
+    }
+
+    // A menu entry and the delegate's action of the same name do the same thing.
+    void menuEntryAndDelegateActionAgree_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("delete on the shown list") << "deleteShown" << "Delete clipping";
+        QTest::newRow("clear the clippings") << "clearClippingList" << "Clear all clippings";
+        QTest::newRow("add a clipping to a group") << "openAddArchivePanl" << "No group available!";
+    }
+
+    void menuEntryAndDelegateActionAgree()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, alert);
+        const Value clipping = interface->views().tabs.clippings.clippingsController->newObject();
+        interface->views().tabs.clippings.clippingsController->addObject(clipping);
+        alerts->answer(QStringLiteral("Cancel"));
+
+        auto *menuBar = interface->window().findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QVERIFY(menuBar);
+        QAction *entry = menuBar->findChild<QAction *>(command);
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(!alerts->shown().isEmpty());
+        QCOMPARE(alerts->shown().first().title, alert);
+
+        const qsizetype before = alerts->shown().size();
+        QVERIFY(QMetaObject::invokeMethod(&interface->delegate(), command.toLatin1().constData(), Qt::DirectConnection,
+                                          Q_ARG(QObject *, nullptr)));
+        QCOMPARE(alerts->shown().size(), before * 2);
+        QCOMPARE(alerts->shown().at(before).title, alert);
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
