@@ -32,13 +32,20 @@ int main(int argc, char *argv[])
     const QString command = parser.isSet(quit) ? QStringLiteral("quit")
                             : parser.isSet(toggle) ? QStringLiteral("toggle")
                                                    : QStringLiteral("show");
-    // One Vellumo per session: a later start hands its wish to the running one.
+    // One Vellumo per data file: a later start hands its wish to the running one
+    // and never runs beside it, even when that one is slow to answer.
     vellumo::SingleInstance instance;
-    if (instance.handOverOrListen(command, command != QLatin1String("quit")))
+    switch (instance.start(command, command != QLatin1String("quit"))) {
+    case vellumo::SingleInstance::Outcome::HandedOver:
         return 0;
-    if (command == QLatin1String("quit")) {
+    case vellumo::SingleInstance::Outcome::NotRunning:
         std::fputs("Vellumo is not running.\n", stderr);
         return 1;
+    case vellumo::SingleInstance::Outcome::Busy:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.busyMessage()));
+        return 1;
+    case vellumo::SingleInstance::Outcome::Running:
+        break;
     }
 
     vellumo::StringTables::install(app);

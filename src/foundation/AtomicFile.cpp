@@ -46,7 +46,70 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
+// mkostemp's template: the target's name behind a dot, a dot and six characters.
+constexpr int temporarySuffixLength = 6;
+
+QByteArray temporaryPrefix(const QFileInfo &target)
+{
+    return '.' + QFile::encodeName(target.fileName()) + '.';
+}
+
+bool isTemporaryName(const QByteArray &name, const QByteArray &prefix)
+{
+    if (name.size() != prefix.size() + temporarySuffixLength || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString AtomicFile::writeTarget(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    // As many levels as the system itself follows before it gives up.
+    for (int level = 0; level < 40; ++level) {
+        const QByteArray native = QFile::encodeName(current);
+        struct stat st;
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 256) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return current;
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        current = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(current).absolutePath() + u'/' + next);
+    }
+    return current;
+}
+
+int AtomicFile::removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo target(writeTarget(path));
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray prefix = temporaryPrefix(target);
+    int removed = 0;
+    const QStringList candidates =
+        QDir(target.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : candidates) {
+        const QByteArray native = QFile::encodeName(name);
+        if (!isTemporaryName(native, prefix))
+            continue;
+        const QByteArray full = folder + '/' + native;
+        struct stat st;
+        // Only plain files of this user: never a link, nor what someone else left.
+        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        if (::unlink(full.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error,
                        QFileDevice::Permissions permissions)
@@ -59,10 +122,11 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
 bool AtomicFile::writeStreamed(const QString &path, const std::function<bool(const Pieces &write)> &produce,
                                QString *error, QFileDevice::Permissions permissions)
 {
-    const QFileInfo info(path);
+    // Through a symbolic link: the link's file is replaced, the link stays.
+    const QFileInfo info(writeTarget(path));
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = folder + '/' + '.' + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    QByteArray temp = folder + '/' + temporaryPrefix(info) + QByteArray(temporarySuffixLength, 'X');
 
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)

@@ -10,7 +10,9 @@ namespace vellumo {
 
 // Writes a file whole or not at all: a temporary file in the same folder is
 // written, flushed to disk and renamed over the old one, then the folder is
-// flushed. A failure leaves the previous file untouched.
+// flushed. A failure leaves the previous file untouched. A path that is a
+// symbolic link is written through: the file it leads to is replaced (the
+// temporary file lies beside that one), and the link stays a link.
 namespace AtomicFile {
 
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
@@ -28,6 +30,16 @@ bool writeStreamed(const QString &path, const std::function<bool(const Pieces &w
 // (with "-2", "-3"… when that is taken), so that nothing writes over it. Gives
 // the new path, or an empty one when the file could not be moved.
 QString moveAside(const QString &path);
+
+// The file a write of path replaces: path itself, or where its symbolic links
+// lead (followed as far as they go, even to a file that does not exist yet).
+QString writeTarget(const QString &path);
+
+// Removes the temporary files that writes of path left behind when they were
+// cut short (the process killed mid-write): only ours, beside the file a write
+// replaces, named after it. Only safe while no other process may be writing
+// that file. Gives the number removed.
+int removeStaleTemporaries(const QString &path);
 
 // Creates the folder (and its parents) readable only by the user when it is missing.
 bool ensurePrivateFolder(const QString &folder, QString *error = nullptr);

@@ -1,5 +1,6 @@
 #include "BinaryPropertyListReader.h"
 
+#include "BigEndianUtf16.h"
 #include "ReferenceDate.h"
 
 #include <QHash>
@@ -8,10 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <vector>
 
 namespace vellumo {
 
@@ -190,28 +187,9 @@ QString BinaryPropertyListReader::string(const Object &object) const
         return {};
     const qsizetype n = qsizetype(object.count);
     QString s(n, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(s.data());
-    const uchar *in = m_data + object.payload;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = char16_t((in[2 * i] << 8) | in[2 * i + 1]);
-    // Half a surrogate pair on its own is no text; it reads as the replacement
-    // character, as the writer writes it, so what is read can be saved unchanged.
-    for (qsizetype k = 0; k < n; ++k) {
-        const char16_t unit = out[k];
-        if (unit < 0xD800 || unit > 0xDFFF)
-            continue;
-        if (unit <= 0xDBFF && k + 1 < n && out[k + 1] >= 0xDC00 && out[k + 1] <= 0xDFFF)
-            ++k;
-        else
-            out[k] = 0xFFFD;
-    }
+    // A lone half of a surrogate pair reads as the replacement character, as
+    // the writer writes it, so what is read can be saved unchanged.
+    BigEndianUtf16::read(m_data + object.payload, reinterpret_cast<char16_t *>(s.data()), n);
     return s;
 }
 

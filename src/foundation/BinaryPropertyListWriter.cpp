@@ -1,5 +1,7 @@
 #include "BinaryPropertyListWriter.h"
 
+#include "BigEndianUtf16.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -20,8 +22,22 @@ BinaryPropertyListWriter::BinaryPropertyListWriter(Sink sink) : m_sink(std::move
     std::memcpy(grow(8), magic, 8);
 }
 
+void BinaryPropertyListWriter::exceed()
+{
+    // What is buffered is dropped and only counted from now on, so an archive
+    // that is too large costs no more memory than one that fits.
+    m_exceededLimit = true;
+    m_failed = true;
+    m_flushed += m_used;
+    m_used = 0;
+}
+
 void BinaryPropertyListWriter::makeRoom(qsizetype n)
 {
+    if (m_exceededLimit || !fits(n)) {
+        m_flushed += m_used;
+        m_used = 0;
+    }
     if (m_sink && m_used > 0 && m_used + n > chunkSize)
         flush();
     if (m_used + n > m_buffer.size()) {
@@ -136,7 +152,9 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(QByteArrayView b
 {
     const Ref r = newObject();
     writeMarker(0x4, quint64(bytes.size()));
-    if (m_sink && bytes.size() >= chunkSize) {
+    if (!fits(bytes.size())) {
+        m_flushed += bytes.size();
+    } else if (m_sink && bytes.size() >= chunkSize) {
         // Large data goes to the sink as it is, without a copy.
         flush();
         if (!m_failed && !m_sink(bytes.data(), bytes.size()))
@@ -174,40 +192,6 @@ qsizetype narrowAscii(const char16_t *in, char *out, qsizetype n)
     return n;
 }
 
-// UTF-16 in host order to big-endian bytes.
-void swapToBigEndian(const char16_t *in, char *out, qsizetype n)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
-    }
-#endif
-    for (; i < n; ++i) {
-        out[2 * i] = char(in[i] >> 8);
-        out[2 * i + 1] = char(in[i] & 0xFF);
-    }
-}
-
-// Half of a surrogate pair on its own is no text (a clipboard can hand one
-// over); other readers refuse the whole file for it, so it is written as the
-// replacement character.
-void replaceLoneSurrogates(const char16_t *in, char *out, qsizetype n)
-{
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t unit = in[i];
-        if (unit < 0xD800 || unit > 0xDFFF)
-            continue;
-        if (unit <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            ++i;
-            continue;
-        }
-        out[2 * i] = char(0xFF);
-        out[2 * i + 1] = char(0xFD);
-    }
-}
-
 } // namespace
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView text)
@@ -215,20 +199,30 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView te
     const Ref r = newObject();
     const qsizetype n = text.size();
     const char16_t *in = text.utf16();
+    // At least one byte a unit; finish() settles the exact size.
+    if (!fits(9 + n)) {
+        m_flushed += 9 + n;
+        return r;
+    }
     // Room for the wider form first, so that no flush comes between trying
     // ASCII and going back for UTF-16.
     if (m_used + 9 + 2 * n > m_buffer.size())
         makeRoom(9 + 2 * n);
     const qsizetype markerAt = m_used;
     writeMarker(0x5, quint64(n));
-    if (narrowAscii(in, grow(n), n) == n)
+    char *out = m_data + m_used;
+    const qsizetype ascii = narrowAscii(in, out, n);
+    if (ascii == n) {
+        m_used += n;
         return r;
-    // Not ASCII after all: big-endian UTF-16 instead.
-    m_used = markerAt;
-    writeMarker(0x6, quint64(n));
-    char *out = grow(2 * n);
-    swapToBigEndian(in, out, n);
-    replaceLoneSurrogates(in, out, n);
+    }
+    // Not ASCII after all: big-endian UTF-16, whose marker counts the same
+    // units in the same number of bytes. The ASCII part is widened again from
+    // the text, and the rest is read only once.
+    m_data[markerAt] = char((m_data[markerAt] & 0x0F) | 0x60);
+    BigEndianUtf16::write(in, out, ascii);
+    BigEndianUtf16::write(in + ascii, out + 2 * ascii, n - ascii);
+    m_used += 2 * n;
     return r;
 }
 
@@ -332,6 +326,8 @@ QByteArray BinaryPropertyListWriter::finish(Ref top)
     writeBigEndian(count, 8);
     writeBigEndian(top, 8);
     writeBigEndian(tableOffset, 8);
+    if (m_limit > 0 && position() > m_limit)
+        exceed();
 
     QByteArray result;
     if (m_sink) {

@@ -49,8 +49,13 @@ public:
 
     // The whole list; with a sink, the rest goes to the sink and the result is empty.
     QByteArray finish(Ref top);
-    // The sink refused some bytes.
+    // The sink refused some bytes, or the list outgrew its limit.
     bool failed() const { return m_failed; }
+
+    // A list that would grow past this many bytes is abandoned as soon as it
+    // does: nothing more reaches the sink or memory, and failed() says so.
+    void setLimit(qsizetype bytes) { m_limit = bytes; }
+    bool exceededLimit() const { return m_exceededLimit; }
 
 private:
     static constexpr qsizetype chunkSize = qsizetype(1) << 20;
@@ -68,6 +73,15 @@ private:
     }
     // Makes sure the next n bytes fit without a flush in between.
     void makeRoom(qsizetype n);
+    // False, and the list abandoned, when n more bytes would pass the limit.
+    bool fits(qsizetype n)
+    {
+        if (m_limit <= 0 || position() + n <= m_limit)
+            return true;
+        exceed();
+        return false;
+    }
+    void exceed();
     void flush();
     void writeMarker(quint8 high, quint64 length);
     void writeRefs(const Ref *refs, qsizetype n);
@@ -75,6 +89,8 @@ private:
 
     Sink m_sink;
     bool m_failed = false;
+    qsizetype m_limit = 0; // none
+    bool m_exceededLimit = false;
     // The buffer's size is its capacity; m_used bytes of it are written. Without
     // a sink it grows geometrically and becomes the result as it is.
     QByteArray m_buffer;

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+#include <optional>
+
 namespace vellumo {
 
 namespace {
@@ -40,6 +43,70 @@ bool isStorable(const Value &value)
     default:
         return true;
     }
+}
+
+// Readings of a value as a kind it may not be; none where it gives no reading.
+std::optional<double> numberOfText(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    if (const qint64 n = t.toLongLong(&ok); ok)
+        return double(n);
+    if (const double d = t.toDouble(&ok); ok && std::isfinite(d))
+        return d;
+    // A word that is plainly a yes or a no ("YES", "true", "no") counts as 1 or 0.
+    if (!t.isEmpty()) {
+        const char16_t c = t.at(0).toLower().unicode();
+        if (c == u'y' || c == u't')
+            return 1.0;
+        if (c == u'n' || c == u'f')
+            return 0.0;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> integerOf(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Integer:
+    case Value::Type::Boolean:
+    case Value::Type::Real:
+        return value.toInteger();
+    case Value::Type::Text: {
+        const QString t = value.text().trimmed();
+        bool ok = false;
+        if (const qint64 n = t.toLongLong(&ok); ok)
+            return n;
+        if (const auto d = numberOfText(t))
+            return Value(*d).toInteger();
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> realOf(const Value &value)
+{
+    if (value.isNumber())
+        return value.toReal();
+    if (value.isText())
+        return numberOfText(value.text());
+    return std::nullopt;
+}
+
+std::optional<bool> booleanOf(const Value &value)
+{
+    if (value.isText() || value.isNumber())
+        return value.toBool();
+    return std::nullopt;
+}
+
+std::optional<QString> stringOf(const Value &value)
+{
+    if (value.isText() || value.isNumber())
+        return value.toText();
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,6 +170,26 @@ Value Defaults::object(const QString &key) const
         return stored.deepCopy();
     return m_registered->value(key).deepCopy();
 }
+
+namespace {
+
+// The stored value's reading, else the registered value's, else the kind's zero.
+template <class T, class Read>
+T reading(const DictionaryRef &stored, const DictionaryRef &registered, const QString &key, Read read)
+{
+    if (const auto v = read(stored->value(key)))
+        return *v;
+    if (const auto v = read(registered->value(key)))
+        return *v;
+    return T();
+}
+
+} // namespace
+
+QString Defaults::string(const QString &key) const { return reading<QString>(m_values, m_registered, key, stringOf); }
+qint64 Defaults::integer(const QString &key) const { return reading<qint64>(m_values, m_registered, key, integerOf); }
+double Defaults::real(const QString &key) const { return reading<double>(m_values, m_registered, key, realOf); }
+bool Defaults::boolean(const QString &key) const { return reading<bool>(m_values, m_registered, key, booleanOf); }
 
 bool Defaults::contains(const QString &key) const { return m_values->contains(key) || m_registered->contains(key); }
 

@@ -30,10 +30,16 @@ public:
 
     // The stored value, else the registered one, else none.
     Value object(const QString &key) const;
-    QString string(const QString &key) const { return object(key).toText(); }
-    qint64 integer(const QString &key) const { return object(key).toInteger(); }
-    double real(const QString &key) const { return object(key).toReal(); }
-    bool boolean(const QString &key) const { return object(key).toBool(); }
+    // Typed readings. The file may hold a value of another kind than the program
+    // writes (edited by hand, written by another tool); it is converted the way
+    // typed preference stores do: a text is true when it starts with "Y", "y",
+    // "T", "t" or a digit 1-9, a numeric text gives its number, a number is true
+    // when non-zero. A stored value that gives no reading of the kind asked for
+    // reads as the registered one, else as 0, false or "".
+    QString string(const QString &key) const;
+    qint64 integer(const QString &key) const;
+    double real(const QString &key) const;
+    bool boolean(const QString &key) const;
     // A value stored or registered for key.
     bool contains(const QString &key) const;
     // A value stored in the file for key (registration aside).

@@ -131,6 +131,7 @@ struct KeyedArchiver::Private {
         objects.reserve(4096);
         scratch.reserve(1024);
         std::fill(std::begin(keyRefs), std::end(keyRefs), noKey);
+        w.setLimit(KeyedArchiver::maxBytes);
         objects.push_back(w.addString(u"$null"));
     }
 
@@ -145,6 +146,13 @@ struct KeyedArchiver::Private {
         if (error.isEmpty())
             error = message;
         return false;
+    }
+    QString tooLarge() const
+    {
+        return w.exceededLimit()
+                   ? QStringLiteral("the archive would be larger than the %1 MiB that can be read back")
+                         .arg(KeyedArchiver::maxBytes >> 20)
+                   : QStringLiteral("the archive could not be written");
     }
 
     // Written once per class, on first use.
@@ -379,6 +387,11 @@ Ref KeyedArchiver::Private::encodeObject(const ObjectRef &object)
         }
         return objectDictionary({kRangeCount(), kRangeData()}, {count, w.addData(packed)}, cls);
     }
+    // Past the limit already: the rest would only be counted.
+    if (w.failed()) {
+        fail(tooLarge());
+        return 0;
+    }
     // The record's encode() calls land in this frame; nested records use the next.
     if (frames.size() <= frameDepth)
         frames.emplace_back();
@@ -429,6 +442,8 @@ QByteArray KeyedArchiver::run(const Value &root, QString *error)
 {
     d->owner = this;
     const quint64 rootUid = d->encode(root);
+    if (d->error.isEmpty() && d->w.failed())
+        d->fail(d->tooLarge());
     if (error)
         *error = d->error;
     if (!d->error.isEmpty())
@@ -436,7 +451,7 @@ QByteArray KeyedArchiver::run(const Value &root, QString *error)
     QByteArray bytes = finishArchive(d->w, d->objects, rootUid);
     if (d->w.failed()) {
         if (error)
-            *error = QStringLiteral("the archive could not be written");
+            *error = d->tooLarge();
         return {};
     }
     return bytes;

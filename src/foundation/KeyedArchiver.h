@@ -27,6 +27,11 @@ public:
 // twice is written once, so shared records stay shared after loading.
 class KeyedArchiver final {
 public:
+    // The largest archive written, and the largest one read: one figure for
+    // both, so that every file written is one that reads back. A root that
+    // would make a larger one is not written at all.
+    static constexpr qsizetype maxBytes = qsizetype(1) << 31;
+
     static QByteArray archivedData(const Value &root, QString *error = nullptr);
     // Atomic, user-only file (AtomicFile::write). The archive goes to the file
     // as it is made, never held whole in memory.

@@ -20,7 +20,7 @@ using Kind = BinaryPropertyListReader::Kind;
 
 // Drags and files name rows by the thousand; anything far beyond is not ours.
 constexpr qint64 maxIndexSetMembers = qint64(1) << 20;
-constexpr qsizetype maxArchiveBytes = qsizetype(1) << 31;
+constexpr qsizetype maxArchiveBytes = KeyedArchiver::maxBytes;
 
 // Keys of the archive layout.
 const QString keyArchiver = QStringLiteral("$archiver");

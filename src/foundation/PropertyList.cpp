@@ -3,13 +3,11 @@
 #include "AtomicFile.h"
 #include "BinaryPropertyListReader.h"
 #include "BinaryPropertyListWriter.h"
-#include "PlistNodeBuilder.h"
 #include "ReferenceDate.h"
 #include "XmlPropertyListReader.h"
+#include "XmlPropertyListWriter.h"
 
 #include <QFile>
-
-#include <plist/plist.h>
 
 #include <vector>
 
@@ -19,7 +17,7 @@ namespace {
 
 // Deep enough for any list the program meets, shallow enough for the stack.
 constexpr int maxDepth = 512;
-// libplist takes 32-bit lengths; nothing we read comes near.
+// Far beyond any list the program reads; outside input beyond it is refused.
 constexpr qsizetype maxBytes = qsizetype(1) << 31;
 
 bool setError(QString *error, const QString &message)
@@ -126,25 +124,7 @@ QByteArray PropertyList::write(const Value &value, Format format, QString *error
             return {};
         return writer.finish(top);
     }
-    QString message;
-    plist_t node = static_cast<plist_t>(PlistNodeBuilder::build(value, maxDepth, &message));
-    if (!node) {
-        setError(error, message);
-        return {};
-    }
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(node, &xml, &length);
-    plist_free(node);
-    QByteArray result(xml, xml ? qsizetype(length) : 0);
-    plist_to_xml_free(xml);
-    // libplist leaves carriage returns in texts as they are, and XML readers turn
-    // them into line feeds; as references they survive. Its own layout uses only
-    // line feeds, so every carriage return here belongs to a text.
-    result.replace("\r", "&#13;");
-    if (result.isEmpty())
-        setError(error, QStringLiteral("the XML writer failed"));
-    return result;
+    return XmlPropertyListWriter::write(value, maxDepth, error);
 }
 
 bool PropertyList::writeFile(const QString &path, const Value &value, Format format, QString *error)

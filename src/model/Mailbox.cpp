@@ -2,6 +2,8 @@
 
 #include "Picture.h"
 
+#include <QCoreApplication>
+
 namespace vellumo {
 
 Mailbox::Mailbox()
@@ -53,6 +55,35 @@ void Mailbox::setClippedText(const QString &text, const QString &title)
     m_properties->set(QStringLiteral("title"), title);
     m_properties->set(QStringLiteral("bodystring"), text);
     m_properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
+}
+
+} // namespace vellumo
+
+namespace vellumo {
+
+bool Mailbox::canKeepText(QStringView text)
+{
+    // Each UTF-16 unit is one to three UTF-8 bytes (a pair is four for two), so
+    // most texts are settled by their length alone.
+    const qsizetype units = text.size();
+    if (units > maxTextBytes)
+        return false;
+    if (units * 3 <= maxTextBytes)
+        return true;
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : (u < 0x800 || QChar::isSurrogate(u) ? 2 : 3);
+        if (bytes > maxTextBytes)
+            return false;
+    }
+    return true;
+}
+
+QString Mailbox::textTooLargeMessage()
+{
+    return QCoreApplication::translate("Mailbox", "The copied text is larger than %1 MB and was not kept.")
+        .arg(maxTextBytes >> 20);
 }
 
 } // namespace vellumo

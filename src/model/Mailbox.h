@@ -24,6 +24,16 @@ public:
     // compares with, the title shown in the list, and the clipping icon.
     void setClippedText(const QString &text, const QString &title);
 
+    // The largest text a clipping keeps, in UTF-8 bytes. Far beyond anything
+    // copied to be pasted again, and small enough that a full history still
+    // makes a data file that reads back.
+    static constexpr qsizetype maxTextBytes = qsizetype(64) << 20;
+    // Whether text is small enough to become a clipping; a larger one is not
+    // recorded at all.
+    static bool canKeepText(QStringView text);
+    // What the status line says (once) when a copied text was too large to keep.
+    static QString textTooLargeMessage();
+
     Value valueForKey(const QString &key) const override;
     void encodeWithCoder(KeyedArchiver &coder) const override;
 

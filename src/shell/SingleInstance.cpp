@@ -1,7 +1,9 @@
 #include "SingleInstance.h"
 
+#include "AtomicFile.h"
 #include "XdgPaths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -9,6 +11,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <unistd.h>
@@ -18,6 +21,9 @@ namespace vellumo {
 namespace {
 
 constexpr int answerTimeoutMs = 3000;
+// A running program may be held up for seconds (a large library loading, a
+// clipboard owner that does not answer); a later start waits this long for it.
+constexpr int defaultPatienceMs = 15000;
 constexpr qint64 longestCommand = 32;
 
 QString sanitized(QString name)
@@ -45,9 +51,19 @@ QString SingleInstance::defaultSocketPath()
     return QDir::tempPath() + QStringLiteral("/vellumo-%1-%2").arg(getuid()).arg(sanitized(display));
 }
 
+QString SingleInstance::defaultLockPath() { return XdgPaths::dataHome() + QStringLiteral("/Vellumo/Vellumo.mdb.lock"); }
+
 SingleInstance::SingleInstance(const QString &socketPath, QObject *parent)
+    : SingleInstance(socketPath, socketPath == defaultSocketPath() ? defaultLockPath() : socketPath + QStringLiteral(".lock"),
+                     parent)
+{
+}
+
+SingleInstance::SingleInstance(const QString &socketPath, const QString &lockPath, QObject *parent)
     : QObject(parent)
     , m_path(socketPath)
+    , m_lockPath(lockPath)
+    , m_patienceMs(defaultPatienceMs)
 {
 }
 
@@ -64,30 +80,72 @@ bool SingleInstance::isCommand(const QString &word)
 
 bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
 
-bool SingleInstance::handOverOrListen(const QString &command, bool listenIfAlone)
+bool SingleInstance::holdsLock() const { return m_lock && m_lock->isLocked(); }
+
+SingleInstance::Outcome SingleInstance::start(const QString &command, bool becomeInstance)
 {
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    lock.tryLock(answerTimeoutMs);
-    if (send(command))
-        return true;
-    if (listenIfAlone)
+    AtomicFile::ensurePrivateFolder(QFileInfo(m_lockPath).absolutePath());
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // Never by age: a program may run for months. Only a lock whose process is
+    // gone is stale, and QLockFile takes that one over.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        if (!becomeInstance) {
+            m_lock.reset();
+            return Outcome::NotRunning;
+        }
         listen();
-    return false;
+        return Outcome::Running;
+    }
+    const QLockFile::LockError lockError = m_lock->error();
+    QString host, app;
+    m_lock->getLockInfo(&m_holderPid, &host, &app);
+    m_lock.reset();
+    if (lockError != QLockFile::LockFailedError) {
+        // No lock can be made there (a read-only or missing folder): no program
+        // can save into that folder either, so the socket alone decides, as it
+        // would without a lock.
+        qWarning("Vellumo: cannot make the instance lock %s", qPrintable(m_lockPath));
+        if (send(command, answerTimeoutMs))
+            return Outcome::HandedOver;
+        if (!becomeInstance)
+            return Outcome::NotRunning;
+        listen();
+        return Outcome::Running;
+    }
+    return send(command, m_patienceMs) ? Outcome::HandedOver : Outcome::Busy;
 }
 
-bool SingleInstance::send(const QString &command)
+QString SingleInstance::busyMessage() const
 {
+    return tr("Vellumo is already running (process %1) but did not answer within %2 seconds; it may be busy. "
+              "Try again in a moment.")
+        .arg(m_holderPid)
+        .arg(m_patienceMs / 1000);
+}
+
+bool SingleInstance::send(const QString &command, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(m_path);
-    if (!socket.waitForConnected(answerTimeoutMs))
-        return false;
+    // The running program may not be listening yet (it has just taken the
+    // lock): try again until the deadline. Nothing is sent until connected, so
+    // a command is never delivered twice.
+    for (;;) {
+        socket.connectToServer(m_path);
+        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+        socket.abort();
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
     socket.write(command.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(answerTimeoutMs))
+    if (!socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
         return false;
     // The running program answers once it has taken the command.
     while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(answerTimeoutMs))
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
             return false;
     return socket.readLine().trimmed() == "ok";
 }
@@ -96,10 +154,21 @@ bool SingleInstance::listen()
 {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nobody answered, so a socket left there is from a program that is gone.
-    QLocalServer::removeServer(m_path);
     if (!m_server->listen(m_path)) {
-        qWarning("Vellumo: cannot listen on %s (%s); a second start will run beside this one",
+        // Left by a program that is gone, unless one still accepts on it (one
+        // that keeps another data file): that one keeps its socket.
+        QLocalSocket probe;
+        probe.connectToServer(m_path);
+        if (probe.waitForConnected(200)) {
+            qWarning("Vellumo: another Vellumo listens on %s; later starts will reach that one",
+                     qPrintable(m_path));
+            m_server.reset();
+            return false;
+        }
+        QLocalServer::removeServer(m_path);
+    }
+    if (!m_server->isListening() && !m_server->listen(m_path)) {
+        qWarning("Vellumo: cannot listen on %s (%s); later starts cannot reach this one",
                  qPrintable(m_path), qPrintable(m_server->errorString()));
         m_server.reset();
         return false;

@@ -51,6 +51,8 @@ private slots:
     void keepsTypes();
     void otherReadersSeeTheTypes();
     void missingKeysReadAsNothing();
+    void readsOtherKindsAsTypedStoresDo_data();
+    void readsOtherKindsAsTypedStoresDo();
     void registrationIsNeverWritten();
     void announcesChangesPerKey();
     void writesSoonAndAtTheEnd();
@@ -94,6 +96,9 @@ QList<Typed> typedValues()
         {"real", Value(0.25), "float"},
         {"boolean", Value(true), "bool"},
         {"date", Value(when), "datetime"},
+        // Before 1934 and after 2069 a date no longer fits 32-bit seconds since 2001.
+        {"oldDate", Value(QDateTime(QDate(1850, 2, 3), QTime(4, 5, 6), Qt::UTC)), "datetime"},
+        {"farDate", Value(QDateTime(QDate(2150, 12, 31), QTime(23, 59, 59), Qt::UTC)), "datetime"},
         {"data", Value(QByteArray("\0\1\2", 3)), "bytes"},
         {"colour", Value(ArrayObject::make({0.5, 0.25, 1.0, 1.0})), "list"},
         {"hotKey", Value(DictionaryObject::make({{"keyCode", 9}, {"modifiers", 768}, {"name", "V"}})), "dict"},
@@ -157,6 +162,57 @@ void TestDefaults::missingKeysReadAsNothing()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot hold"));
     d.set(QStringLiteral("picture"), Value(PictureRef()));
     QVERIFY(!d.contains(QStringLiteral("picture")));
+}
+
+void TestDefaults::readsOtherKindsAsTypedStoresDo_data()
+{
+    // As a file edited by hand or written by another tool holds it, and what the
+    // typed readings make of it; the key's registered value is 7 / true / "dflt".
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<qint64>("integer");
+    QTest::addColumn<bool>("boolean");
+    QTest::addColumn<QString>("string");
+    QTest::newRow("yes") << QByteArray("<string>yes</string>") << qint64(1) << true << "yes";
+    QTest::newRow("YES") << QByteArray("<string>YES</string>") << qint64(1) << true << "YES";
+    QTest::newRow("true") << QByteArray("<string>true</string>") << qint64(1) << true << "true";
+    QTest::newRow("no") << QByteArray("<string>no</string>") << qint64(0) << false << "no";
+    QTest::newRow("numeric text") << QByteArray("<string> 42 </string>") << qint64(42) << true << " 42 ";
+    QTest::newRow("zero text") << QByteArray("<string>0</string>") << qint64(0) << false << "0";
+    QTest::newRow("real text") << QByteArray("<string>2.75</string>") << qint64(2) << true << "2.75";
+    QTest::newRow("not a number") << QByteArray("<string>abc</string>") << qint64(7) << false << "abc";
+    QTest::newRow("digits then text") << QByteArray("<string>12abc</string>") << qint64(7) << true << "12abc";
+    QTest::newRow("integer") << QByteArray("<integer>-3</integer>") << qint64(-3) << true << "-3";
+    QTest::newRow("zero") << QByteArray("<integer>0</integer>") << qint64(0) << false << "0";
+    QTest::newRow("real") << QByteArray("<real>0.5</real>") << qint64(0) << true << "0.5";
+    QTest::newRow("boolean") << QByteArray("<true/>") << qint64(1) << true << "1";
+    QTest::newRow("list") << QByteArray("<array><integer>5</integer></array>") << qint64(7) << true << "dflt";
+    QTest::newRow("dictionary") << QByteArray("<dict/>") << qint64(7) << true << "dflt";
+    QTest::newRow("date") << QByteArray("<date>2020-01-01T00:00:00Z</date>") << qint64(7) << true << "dflt";
+}
+
+void TestDefaults::readsOtherKindsAsTypedStoresDo()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(qint64, integer);
+    QFETCH(bool, boolean);
+    QFETCH(QString, string);
+    QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            "<key>k</key>" + stored + "<key>unregistered</key>" + stored + "</dict></plist>\n");
+    f.close();
+
+    Defaults d(path());
+    d.registerDefaults(DictionaryObject::make({{"k", 7}}));
+    QCOMPARE(d.integer(QStringLiteral("k")), integer);
+    d.registerDefaults(DictionaryObject::make({{"k", true}}));
+    QCOMPARE(d.boolean(QStringLiteral("k")), boolean);
+    d.registerDefaults(DictionaryObject::make({{"k", "dflt"}}));
+    QCOMPARE(d.string(QStringLiteral("k")), string);
+    // Without a registered value, what cannot be read reads as nothing.
+    if (integer == 7)
+        QCOMPARE(d.integer(QStringLiteral("unregistered")), 0);
 }
 
 void TestDefaults::registrationIsNeverWritten()

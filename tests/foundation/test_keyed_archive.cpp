@@ -347,6 +347,41 @@ private slots:
         QVERIFY(error.contains("Plain"));
     }
 
+    // An archive too large to be read back is not written: the old file stays
+    // in place instead of being replaced by one the next start sets aside.
+    void writerKeepsToWhatTheReaderAccepts()
+    {
+        class Counter final : public QIODevice {
+        public:
+            qint64 written = 0;
+        protected:
+            qint64 readData(char *, qint64) override { return -1; }
+            qint64 writeData(const char *, qint64 n) override
+            {
+                written += n;
+                return n;
+            }
+        } device;
+        QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        // The same 64 MiB block referenced over and over, as texts of that size
+        // would be: data is stored once per reference.
+        const QByteArray block(qsizetype(64) << 20, 'x');
+        auto big = ArrayObject::make();
+        for (qsizetype i = 0; i < (KeyedArchiver::maxBytes >> 26) + 2; ++i)
+            big->append(Value(block));
+        QString error;
+        QVERIFY(!KeyedArchiver::archiveToDevice(Value(big), &device, &error));
+        QVERIFY2(error.contains("larger"), qPrintable(error));
+        QVERIFY(device.written <= KeyedArchiver::maxBytes);
+
+        // A smaller one is written whole and reads back.
+        QByteArray archive;
+        big->items().resize(2);
+        archive = KeyedArchiver::archivedData(Value(big), &error);
+        QVERIFY2(!archive.isEmpty(), qPrintable(error));
+        QCOMPARE(KeyedUnarchiver::unarchive(archive).value.array()->size(), 2);
+    }
+
     void countOfIndexesInRange_data()
     {
         QTest::addColumn<qint64>("location");

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vellumo;
 using Ref = BinaryPropertyListWriter::Ref;
@@ -61,6 +62,10 @@ Value sample(bool wholeSeconds)
         {"flags", ArrayObject::make({Value(true), Value(false)})},
         {"date", utc(wholeSeconds ? 1700000000000LL : 1700000000123LL)},
         {"old", utc(wholeSeconds ? -86400000LL * 365 * 30 : -1262304000001LL)},
+        {"dates", ArrayObject::make({Value(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)),
+                                     Value(QDateTime(QDate(1901, 12, 13), QTime(20, 45, 51), Qt::UTC)),
+                                     Value(QDateTime(QDate(2069, 1, 19), QTime(3, 14, 8), Qt::UTC)),
+                                     Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC))})},
         {"data", QByteArray("\x00\x01\xfe\xff", 4)},
         {"nodata", QByteArray()},
         {"nested", nested},
@@ -143,6 +148,19 @@ private slots:
         const ReadResult other = PropertyList::read(theirs);
         QVERIFY2(other.ok(), qPrintable(other.error));
         QCOMPARE(other.value.text(), QString::fromUtf16(u"a\uFFFDc"));
+    }
+
+    // A date the XML form's four-digit years cannot name is written as the
+    // nearest one they can, instead of stopping the whole list.
+    void xmlWritesDatesPastItsYearsAsTheNearest()
+    {
+        const Value v = ArrayObject::make({Value(QDateTime(QDate(-50, 3, 1), QTime(1, 2, 3), Qt::UTC)),
+                                           Value(QDateTime(QDate(12000, 1, 1), QTime(0, 0), Qt::UTC))});
+        QString error;
+        const ReadResult r = PropertyList::read(PropertyList::write(v, PropertyList::Format::Xml, &error));
+        QVERIFY2(r.ok(), qPrintable(error + r.error));
+        QCOMPARE(r.value.array()->at(0).date(), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+        QCOMPARE(r.value.array()->at(1).date(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
     }
 
     void writeRefusesWhatAListCannotHold()
@@ -262,6 +280,67 @@ private slots:
         QVERIFY(!AtomicFile::write(dir.filePath("missing/data.mdb"), "x", &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
+    // A data file that is a symbolic link stays one: the file it leads to is
+    // replaced, the temporary file lies beside that one, and nothing is left over.
+    void atomicWriteGoesThroughSymbolicLinks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("synced"));
+        const QString real = dir.filePath("synced/Vellumo.mdb");
+        QVERIFY(AtomicFile::write(real, "old"));
+        // A link to a link, the second one relative to its own folder.
+        QVERIFY(::symlink("synced/Vellumo.mdb", QFile::encodeName(dir.filePath("middle")).constData()) == 0);
+        QVERIFY(::symlink(QFile::encodeName(dir.filePath("middle")).constData(),
+                          QFile::encodeName(dir.filePath("Vellumo.mdb")).constData()) == 0);
+        const QString link = dir.filePath("Vellumo.mdb");
+        QCOMPARE(AtomicFile::writeTarget(link), real);
+
+        QString error;
+        QVERIFY2(AtomicFile::write(link, "new", &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath("middle")).isSymLink());
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new"));
+        QCOMPARE(QDir(dir.filePath("synced")).entryList(QDir::Files | QDir::Hidden), QStringList{"Vellumo.mdb"});
+
+        // A link to a file not made yet makes it.
+        const QString dangling = dir.filePath("dangling.mdb");
+        QVERIFY(::symlink("synced/later.mdb", QFile::encodeName(dangling).constData()) == 0);
+        QVERIFY(AtomicFile::write(dangling, "first"));
+        QVERIFY(QFileInfo(dangling).isSymLink());
+        QCOMPARE(QFileInfo(dir.filePath("synced/later.mdb")).size(), 5);
+    }
+
+    // What an interrupted save leaves is removed; nothing else is.
+    void staleTemporariesOfAFileAreRemoved()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("synced"));
+        const QString real = dir.filePath("synced/Vellumo.mdb");
+        const QString link = dir.filePath("Vellumo.mdb");
+        QVERIFY(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()) == 0);
+        const QStringList ours{".Vellumo.mdb.a1B2c3", ".Vellumo.mdb.ZZZZZZ"};
+        const QStringList kept{"Vellumo.mdb", ".Vellumo.mdb.short", ".Vellumo.mdb.toolong", ".Vellumo.plist.a1B2c3",
+                               "Vellumo.mdb.a1B2c3", ".Vellumo.mdb.a1B2c3.unreadable"};
+        for (const QString &name : ours + kept)
+            QVERIFY(AtomicFile::write(dir.filePath("synced/" + name), "x"));
+        // A link named like one of ours is not ours to remove, nor what it leads to.
+        QVERIFY(::symlink("Vellumo.mdb", QFile::encodeName(dir.filePath("synced/.Vellumo.mdb.link00")).constData())
+                == 0);
+        // Beside the link itself nothing is looked at.
+        QVERIFY(AtomicFile::write(dir.filePath(".Vellumo.mdb.q1w2e3"), "x"));
+
+        QCOMPARE(AtomicFile::removeStaleTemporaries(link), 2);
+        QStringList left = QDir(dir.filePath("synced")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList expected = kept + QStringList{".Vellumo.mdb.link00"};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(QFileInfo::exists(dir.filePath(".Vellumo.mdb.q1w2e3")));
+        QCOMPARE(AtomicFile::removeStaleTemporaries(link), 0);
     }
 
     void privateFolderIsCreatedUserOnly()

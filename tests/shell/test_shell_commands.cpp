@@ -355,7 +355,7 @@ void TestShellCommands::singleInstanceHandsOver()
     QFile(path).open(QIODevice::WriteOnly);
 
     SingleInstance first(path);
-    QVERIFY(!first.handOverOrListen(QStringLiteral("show")));
+    QCOMPARE(first.start(QStringLiteral("show")), SingleInstance::Outcome::Running);
     QVERIFY(first.isListening());
     QSignalSpy received(&first, &SingleInstance::commandReceived);
 
@@ -366,7 +366,8 @@ void TestShellCommands::singleInstanceHandsOver()
         bool listening = false;
         QThread *thread = QThread::create([&] {
             SingleInstance second(path);
-            handedOver = second.handOverOrListen(command, false);
+            second.setPatience(3000);
+            handedOver = second.start(command, false) == SingleInstance::Outcome::HandedOver;
             listening = second.isListening();
         });
         thread->start();
