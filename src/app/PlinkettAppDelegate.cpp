@@ -100,8 +100,10 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     pollPB();
 
     pbCount = 0;
-    if (ClipboardWatcher *clipboard = watcher())
+    if (ClipboardWatcher *clipboard = watcher()) {
         clipboard->connectClipboard();
+        clipboard->scheduleOn(pollPBTimer);
+    }
 
     const auto &tabs = m_views.tabs;
     const QList<SortDescriptor> newestFirst{{QStringLiteral("properties.date"), false}};
