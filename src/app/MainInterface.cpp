@@ -9,7 +9,6 @@
 #include "Localized.h"
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
-#include "Platform.h"
 #include "PlinkettAppDelegate.h"
 #include "Archiv.h"
 #include "Email.h"
@@ -71,11 +70,17 @@ QVariant shortDate(const Value &value, const Value &, int role)
 } // namespace
 
 MainInterface::MainInterface(Defaults &defaults, QObject *parent)
+    : MainInterface(defaults, AppPorts::fromPlatform(), parent)
+{
+}
+
+MainInterface::MainInterface(Defaults &defaults, const AppPorts &ports, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_ports(ports)
     , m_window(std::make_unique<MainWindow>())
     , m_views(buildViews())
-    , m_delegate(new PlinkettAppDelegate(defaults, m_views, Platform::alerts(), this))
+    , m_delegate(new PlinkettAppDelegate(defaults, m_views, ports, this))
 {
     const FrameViews &frame = m_views.frame;
     m_views.tabs.clippings.clippingTextView->setReadOnly(true);
@@ -89,7 +94,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindSearchFields();
     bindDetailViews();
     bindTabView();
-    new ShellInterface(*m_delegate, m_views, m_defaults, this);
+    new ShellInterface(*m_delegate, m_views, m_defaults, m_ports, this);
     bindLibrary();
     bindCommands();
 }
@@ -321,7 +326,7 @@ void MainInterface::bindLibrary()
     outlets.setArchives = [&d](const ArrayRef &groups) { d.setArchives(groups); };
     outlets.saveDataToDisk = [&d] { return d.saveDataToDisk(); };
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
-    d.library = new LibraryInterface(std::move(outlets), this);
+    d.library = new LibraryInterface(std::move(outlets), {m_ports.alerts, m_ports.panels}, this);
     d.library->awakeFromNib();
 }
 
