@@ -9,7 +9,6 @@
 #include "Localized.h"
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
-#include "Platform.h"
 #include "PlinkettAppDelegate.h"
 #include "ProcessEnd.h"
 #include "Archiv.h"
@@ -73,11 +72,17 @@ QVariant shortDate(const Value &value, const Value &, int role)
 } // namespace
 
 MainInterface::MainInterface(Defaults &defaults, QObject *parent)
+    : MainInterface(defaults, AppPorts::fromPlatform(), parent)
+{
+}
+
+MainInterface::MainInterface(Defaults &defaults, const AppPorts &ports, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_ports(ports)
     , m_window(std::make_unique<MainWindow>())
     , m_views(buildViews())
-    , m_delegate(new PlinkettAppDelegate(defaults, m_views, Platform::alerts(), this))
+    , m_delegate(new PlinkettAppDelegate(defaults, m_views, ports, this))
 {
     const FrameViews &frame = m_views.frame;
     m_views.tabs.clippings.clippingTextView->setReadOnly(true);
@@ -91,7 +96,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindSearchFields();
     bindDetailViews();
     bindTabView();
-    new ShellInterface(*m_delegate, m_views, m_defaults, this);
+    new ShellInterface(*m_delegate, m_views, m_defaults, m_ports, this);
     bindLibrary();
     bindCommands();
 }
@@ -150,33 +155,43 @@ MainViews MainInterface::buildViews()
 void MainInterface::bindCollections()
 {
     auto &d = *m_delegate;
-    const TabViews &t = m_views.tabs;
+    const ClippingsViews &clippings = m_views.tabs.clippings;
+    const SnippetsViews &snippets = m_views.tabs.snippets;
+    const RecentsViews &recents = m_views.tabs.recents;
+    const FilesViews &files = m_views.tabs.files;
     const auto follow = [](ListController *controller, auto getter) {
         return [controller, getter] { controller->setContent(getter()); };
     };
     DataStore &store = d.store();
-    connect(&store, &DataStore::mailboxesReplaced, this, follow(t.clippings.clippingsController, [&store] { return store.mailboxes(); }));
-    connect(&store, &DataStore::archivesReplaced, this, follow(t.snippets.archivsController, [&store] { return store.archives(); }));
-    connect(&store, &DataStore::filesReplaced, this, follow(t.files.documentsController, [&store] { return store.files(); }));
-    connect(&store, &DataStore::recentsReplaced, this, follow(t.recents.recentController, [&store] { return store.recents(); }));
-    t.clippings.clippingsController->setContent(d.mailboxes());
-    t.snippets.archivsController->setContent(d.archives());
-    t.files.documentsController->setContent(d.files());
-    t.recents.recentController->setContent(d.recents());
+    connect(&store, &DataStore::mailboxesReplaced, this,
+            follow(clippings.clippingsController, [&store] { return store.mailboxes(); }));
+    connect(&store, &DataStore::archivesReplaced, this,
+            follow(snippets.archivsController, [&store] { return store.archives(); }));
+    connect(&store, &DataStore::filesReplaced, this,
+            follow(files.documentsController, [&store] { return store.files(); }));
+    connect(&store, &DataStore::recentsReplaced, this,
+            follow(recents.recentController, [&store] { return store.recents(); }));
+    clippings.clippingsController->setContent(store.mailboxes());
+    snippets.archivsController->setContent(store.archives());
+    files.documentsController->setContent(store.files());
+    recents.recentController->setContent(store.recents());
 
-    const auto showSelectedGroup = [&t] {
-        const Value group = t.snippets.archivsController->selectedObject();
+    const auto showSelectedGroup = [snippets] {
+        const Value group = snippets.archivsController->selectedObject();
         const ArrayRef emails = group.valueForKeyPath(QStringLiteral("emails")).array();
-        t.snippets.itemsController->setContent(emails ? emails : ArrayObject::make());
+        snippets.itemsController->setContent(emails ? emails : ArrayObject::make());
     };
-    connect(t.snippets.archivsController, &ListController::selectionChanged, this, showSelectedGroup);
-    connect(t.snippets.archivsController, &ListController::arrangementChanged, this, showSelectedGroup);
+    connect(snippets.archivsController, &ListController::selectionChanged, this, showSelectedGroup);
+    connect(snippets.archivsController, &ListController::arrangementChanged, this, showSelectedGroup);
     showSelectedGroup();
 }
 
 void MainInterface::bindTables()
 {
-    const TabViews &t = m_views.tabs;
+    const ClippingsViews &clippings = m_views.tabs.clippings;
+    const SnippetsViews &snippets = m_views.tabs.snippets;
+    const RecentsViews &recents = m_views.tabs.recents;
+    const FilesViews &files = m_views.tabs.files;
     const auto bind = [](QTableView *table, ListController *controller, QList<ListColumn> columns) {
         table->setModel(new ListTableModel(controller, std::move(columns), table));
         new ListSelectionSync(controller, table->selectionModel(), table);
@@ -186,20 +201,20 @@ void MainInterface::bindTables()
     const ListColumn size{tr("Size"), QStringLiteral("properties.size")};
     const ListColumn name{tr("Name"), QStringLiteral("properties.title")};
 
-    bind(t.clippings.clippingsTable, t.clippings.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title")}, date});
-    bind(t.snippets.archivsTable, t.snippets.archivsController, {{tr("Group"), QStringLiteral("properties.title"), {}, true}});
-    bind(t.snippets.itemsTable, t.snippets.itemsController, {{tr("Snippet"), QStringLiteral("properties.title"), {}, true}});
+    bind(clippings.clippingsTable, clippings.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title")}, date});
+    bind(snippets.archivsTable, snippets.archivsController, {{tr("Group"), QStringLiteral("properties.title"), {}, true}});
+    bind(snippets.itemsTable, snippets.itemsController, {{tr("Snippet"), QStringLiteral("properties.title"), {}, true}});
     // A double-click on a snippet pastes it back, so it must not open the name
     // for editing: F2 does, and so does making a new snippet.
-    t.snippets.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    bind(t.recents.recentsTable, t.recents.recentController, {name, kind, size, date});
-    bind(t.files.filesTable, t.files.documentsController, {name, kind, size, date});
+    snippets.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    bind(recents.recentsTable, recents.recentController, {name, kind, size, date});
+    bind(files.filesTable, files.documentsController, {name, kind, size, date});
 
     // The name takes the room; the short columns are as wide as a long date,
     // measured once rather than over every row of a long list.
     const QString longestDate =
         QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat) + QStringLiteral("  ");
-    for (QTableView *table : {t.clippings.clippingsTable, t.recents.recentsTable, t.files.filesTable}) {
+    for (QTableView *table : {clippings.clippingsTable, recents.recentsTable, files.filesTable}) {
         QHeaderView *header = table->horizontalHeader();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::Interactive);
@@ -210,23 +225,26 @@ void MainInterface::bindTables()
 
 void MainInterface::bindSearchFields()
 {
-    const TabViews &t = m_views.tabs;
+    const ClippingsViews &clippings = m_views.tabs.clippings;
+    const SnippetsViews &snippets = m_views.tabs.snippets;
+    const RecentsViews &recents = m_views.tabs.recents;
+    const FilesViews &files = m_views.tabs.files;
     const QStringList entryKeys{QStringLiteral("title"), QStringLiteral("path"), QStringLiteral("kind")};
     const auto bind = [this](QLineEdit *field, ListController *controller, SearchFilter filter) {
         connect(field, &QLineEdit::textChanged, controller, [controller, filter](const QString &text) {
             controller->setFilterPredicate(filter.predicateFor(text));
         });
     };
-    bind(t.clippings.clippingSearch, t.clippings.clippingsController, {{QStringLiteral("title"), QStringLiteral("body")}});
-    bind(t.snippets.archiveSearch, t.snippets.itemsController,
+    bind(clippings.clippingSearch, clippings.clippingsController, {{QStringLiteral("title"), QStringLiteral("body")}});
+    bind(snippets.archiveSearch, snippets.itemsController,
          {{QStringLiteral("title"), QStringLiteral("body")}, true});
-    bind(t.recents.recentSearch, t.recents.recentController, {entryKeys, true});
-    bind(t.files.documentSearch, t.files.documentsController, {entryKeys, true});
+    bind(recents.recentSearch, recents.recentController, {entryKeys, true});
+    bind(files.documentSearch, files.documentsController, {entryKeys, true});
 
     // A new group shows its snippets through the search that is already typed.
-    connect(t.snippets.archivsController, &ListController::selectionChanged, this, [&t] {
+    connect(snippets.archivsController, &ListController::selectionChanged, this, [snippets] {
         SearchFilter filter{{QStringLiteral("title"), QStringLiteral("body")}, true};
-        t.snippets.itemsController->setFilterPredicate(filter.predicateFor(t.snippets.archiveSearch->text()));
+        snippets.itemsController->setFilterPredicate(filter.predicateFor(snippets.archiveSearch->text()));
     });
 }
 
@@ -323,7 +341,7 @@ void MainInterface::bindLibrary()
     outlets.setArchives = [&d](const ArrayRef &groups) { d.setArchives(groups); };
     outlets.saveDataToDisk = [&d] { return d.saveDataToDisk(); };
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
-    d.library = new LibraryInterface(std::move(outlets), this);
+    d.library = new LibraryInterface(std::move(outlets), {m_ports.alerts, m_ports.panels}, this);
     d.library->awakeFromNib();
 }
 

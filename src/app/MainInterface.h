@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppPorts.h"
 #include "MainViews.h"
 #include "Value.h"
 
@@ -22,7 +23,9 @@ class PlinkettAppDelegate;
 class MainInterface final : public QObject {
     Q_OBJECT
 public:
+    // With the real ports, or the doubles a test has put in their place.
     explicit MainInterface(Defaults &defaults, QObject *parent = nullptr);
+    MainInterface(Defaults &defaults, const AppPorts &ports, QObject *parent = nullptr);
     ~MainInterface() override;
 
     // awakeFromNib now, the launch steps once the event loop runs, and the
@@ -52,6 +55,7 @@ private:
     void bindCommands();
 
     Defaults &m_defaults;
+    const AppPorts m_ports;
     std::unique_ptr<MainWindow> m_window;
     const MainViews m_views;
     PlinkettAppDelegate *m_delegate = nullptr;

@@ -8,7 +8,6 @@
 #include "Mailbox.h"
 #include "MainViews.h"
 #include "PasteBack.h"
-#include "Platform.h"
 #include "KeepOpenToggles.h"
 #include "StatusItemController.h"
 #include "TabSwitcher.h"
@@ -32,12 +31,13 @@ constexpr int pollIntervalMs = 500;
 
 } // namespace
 
-PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, const MainViews &views, AlertPort &alerts,
+PlinkettAppDelegate::PlinkettAppDelegate(Defaults &defaults, const MainViews &views, const AppPorts &ports,
                                          QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_views(views)
-    , m_store(alerts)
+    , m_ports(ports)
+    , m_store(ports.alerts)
 {
 }
 
@@ -260,7 +260,7 @@ void PlinkettAppDelegate::openSysPrefs(QObject *)
 ClipboardWatcher *PlinkettAppDelegate::watcher()
 {
     if (!m_watcher)
-        m_watcher = std::make_unique<ClipboardWatcher>(m_defaults, Platform::clipboard(),
+        m_watcher = std::make_unique<ClipboardWatcher>(m_defaults, m_ports.clipboard,
                                                        *m_views.tabs.clippings.clippingsController, pbCount);
     return m_watcher.get();
 }
@@ -269,7 +269,7 @@ PasteBack *PlinkettAppDelegate::pasteBack()
 {
     const auto &tabs = m_views.tabs;
     if (!m_pasteBack)
-        m_pasteBack = new PasteBack(m_defaults, *watcher(), Platform::clipboard(), Platform::keyEvents(),
+        m_pasteBack = new PasteBack(m_defaults, *watcher(), m_ports.clipboard, m_ports.keyEvents,
                                     {tabs.clippings.clippingTextView, tabs.clippings.clippingsController,
                                      tabs.snippets.archiveTextView, tabs.snippets.itemsController,
                                      m_views.frame.toggleButton, m_views.frame.statusLine, [this] { hideApplication(); }},

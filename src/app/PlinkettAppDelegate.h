@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppPorts.h"
 #include "DataStore.h"
 #include "ListController.h"
 #include "Value.h"
@@ -13,7 +14,6 @@ class QWidget;
 
 namespace vellumo {
 
-class AlertPort;
 class ClipboardPort;
 class ClipboardWatcher;
 class Defaults;
@@ -28,7 +28,7 @@ class WindowShell;
 class PlinkettAppDelegate : public QObject {
     Q_OBJECT
 public:
-    PlinkettAppDelegate(Defaults &defaults, const MainViews &views, AlertPort &alerts, QObject *parent = nullptr);
+    PlinkettAppDelegate(Defaults &defaults, const MainViews &views, const AppPorts &ports, QObject *parent = nullptr);
     ~PlinkettAppDelegate() override;
 
     Defaults &defaults() const { return m_defaults; }
@@ -145,6 +145,7 @@ private:
 
     Defaults &m_defaults;
     const MainViews &m_views;
+    const AppPorts m_ports;
     DataStore m_store;
     bool m_terminated = false;
     std::unique_ptr<ClipboardWatcher> m_watcher;

@@ -2,7 +2,7 @@
 
 #include "Defaults.h"
 #include "MainViews.h"
-#include "Platform.h"
+#include "AppPorts.h"
 #include "PlinkettAppDelegate.h"
 #include "WindowShell.h"
 #include "WqSCTDColorWellPrefsController.h"
@@ -33,7 +33,7 @@ QWidget *makeSyntaxPane(Defaults &defaults)
 } // namespace
 
 ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults,
-                               QObject *parent)
+                               const AppPorts &ports, QObject *parent)
     : QObject(parent)
     , m_delegate(delegate)
     , m_views(views)
@@ -55,7 +55,7 @@ ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &v
     outlets.openingLists = {tabs.files.documentsController, tabs.clippings.clippingsController,
                             tabs.snippets.itemsController, tabs.recents.recentController};
     d.shell = new WindowShell(defaults, outlets,
-                              {Platform::alerts(), Platform::hotKeys(), Platform::activation()}, &d);
+                              {ports.alerts, ports.hotKeys, ports.activation}, &d);
     d.shell->preferencePanel().setSyntaxPane(makeSyntaxPane(defaults));
 
     for (QAbstractButton *toggle : frame.floatButts)

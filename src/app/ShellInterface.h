@@ -4,6 +4,7 @@
 
 namespace vellumo {
 
+struct AppPorts;
 class Defaults;
 class PlinkettAppDelegate;
 struct MainViews;
@@ -14,7 +15,8 @@ struct MainViews;
 class ShellInterface final : public QObject {
     Q_OBJECT
 public:
-    ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults, QObject *parent = nullptr);
+    ShellInterface(PlinkettAppDelegate &delegate, const MainViews &views, Defaults &defaults, const AppPorts &ports,
+                   QObject *parent = nullptr);
 
 private:
     void followActivation();

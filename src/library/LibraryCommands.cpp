@@ -13,7 +13,8 @@
 #include "ListTableModel.h"
 #include "Localized.h"
 #include "NewGroupPanel.h"
-#include "Platform.h"
+#include "AlertPort.h"
+#include "PanelPort.h"
 #include "Record.h"
 #include "TagTokenField.h"
 
@@ -64,9 +65,10 @@ bool showPrintDialog(QPrinter &printer, QWidget *parent)
 
 } // namespace
 
-LibraryCommands::LibraryCommands(LibraryOutlets outlets_, QObject *parent)
+LibraryCommands::LibraryCommands(LibraryOutlets outlets_, Ports ports, QObject *parent)
     : QObject(parent)
     , outlets(std::move(outlets_))
+    , m_ports(ports)
     , m_newGroupPanel(new NewGroupPanel(outlets.window))
     , m_addArchivesPanel(new AddArchivesPanel(outlets.window))
     , m_sheet(new LibrarySheet(outlets.window))
@@ -105,17 +107,17 @@ void LibraryCommands::bringToFront()
         outlets.activateIgnoringOtherApps();
 }
 
-void LibraryCommands::beep() { Platform::alerts().beep(); }
+void LibraryCommands::beep() { m_ports.alerts.beep(); }
 
 bool LibraryCommands::confirm(const QString &title, const QString &message, const QString &button)
 {
     bringToFront();
-    return Platform::alerts().show(title, message, {button, QStringLiteral("Cancel")}, outlets.window) == 0;
+    return m_ports.alerts.show(title, message, {button, QStringLiteral("Cancel")}, outlets.window) == 0;
 }
 
 void LibraryCommands::showNoGroupAlert()
 {
-    Platform::alerts().show(localized(QT_TRANSLATE_NOOP("Localizable", "No group available!")),
+    m_ports.alerts.show(localized(QT_TRANSLATE_NOOP("Localizable", "No group available!")),
                             localized(QT_TRANSLATE_NOOP("Localizable", "You have to create at least one group first.")),
                             {QStringLiteral("OK")}, outlets.window);
 }
@@ -477,7 +479,7 @@ void LibraryCommands::exportText(QObject *)
     request.requiredSuffix = QStringLiteral("txt");
     request.suggestedName = QStringLiteral("Untitled clipping");
     request.parent = outlets.window;
-    const QString path = Platform::panels().save(request);
+    const QString path = m_ports.panels.save(request);
     if (path.isEmpty())
         return;
     QString error;
@@ -494,7 +496,7 @@ void LibraryCommands::exportArchive(QObject *)
     request.requiredSuffix = QStringLiteral("mdb");
     request.suggestedName = QStringLiteral("Vellumo Data");
     request.parent = outlets.window;
-    const QString path = Platform::panels().save(request);
+    const QString path = m_ports.panels.save(request);
     if (path.isEmpty())
         return;
     const ArrayRef groups = outlets.archives ? outlets.archives() : ArrayObject::make();
@@ -524,7 +526,7 @@ QString LibraryCommands::unusableGroups(const ArrayRef &groups)
 // says why.
 void LibraryCommands::importArchive(QObject *)
 {
-    Platform::alerts().show(
+    m_ports.alerts.show(
         localized(QT_TRANSLATE_NOOP("Localizable", "Warning!")),
         localized(QT_TRANSLATE_NOOP("Localizable",
                                     "You're going to replace all your archive data with the contents of the imported "
@@ -536,7 +538,7 @@ void LibraryCommands::importArchive(QObject *)
     request.allowedSuffixes = {QStringLiteral("mdb")};
     request.suggestedName = QStringLiteral("Vellumo Data");
     request.parent = outlets.window;
-    const QStringList paths = Platform::panels().open(request);
+    const QStringList paths = m_ports.panels.open(request);
     if (paths.isEmpty())
         return;
     const QString path = paths.first();
@@ -553,7 +555,7 @@ void LibraryCommands::importArchive(QObject *)
         problem = localized(QT_TRANSLATE_NOOP("Localizable", "it holds no snippet groups"));
     }
     if (!problem.isEmpty()) {
-        Platform::alerts().show(
+        m_ports.alerts.show(
             localized(QT_TRANSLATE_NOOP("Localizable", "The file could not be imported")),
             localized(QT_TRANSLATE_NOOP("Localizable",
                                         "\"%1\" is not a Vellumo data file that can be imported: %2. Your groups "

@@ -11,6 +11,8 @@ class QPrinter;
 namespace vellumo {
 
 class AddArchivesPanel;
+class AlertPort;
+class PanelPort;
 class LibrarySheet;
 class NewGroupPanel;
 class TagTokenField;
@@ -23,7 +25,13 @@ class TagTokenField;
 class LibraryCommands final : public QObject {
     Q_OBJECT
 public:
-    explicit LibraryCommands(LibraryOutlets outlets, QObject *parent = nullptr);
+    // What the commands ask and tell the user through.
+    struct Ports {
+        AlertPort &alerts;
+        PanelPort &panels;
+    };
+
+    LibraryCommands(LibraryOutlets outlets, Ports ports, QObject *parent = nullptr);
     ~LibraryCommands() override;
 
     // The connections, open to whoever makes a widget later (the file inspector's tagsField).
@@ -96,6 +104,7 @@ private:
     // Why a file cannot stand in for the groups; empty when it can.
     static QString unusableGroups(const ArrayRef &groups);
 
+    Ports m_ports;
     NewGroupPanel *m_newGroupPanel;
     AddArchivesPanel *m_addArchivesPanel;
     LibrarySheet *m_sheet;

@@ -15,9 +15,9 @@
 
 namespace vellumo {
 
-LibraryInterface::LibraryInterface(LibraryOutlets outlets, QObject *parent)
+LibraryInterface::LibraryInterface(LibraryOutlets outlets, LibraryCommands::Ports ports, QObject *parent)
     : QObject(parent)
-    , m_commands(new LibraryCommands(outlets, this))
+    , m_commands(new LibraryCommands(outlets, ports, this))
     , m_tags(new TagTokenFieldDelegate(outlets.tabs.recents.recentController, outlets.tabs.files.documentsController, outlets.tabs.snippets.itemsController,
                                        this))
     , m_groups(new DNDArrayController(outlets.tabs.snippets.archivsController, outlets.tabs.snippets.archivsTable, this))

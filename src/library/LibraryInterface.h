@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibraryCommands.h"
 #include "LibraryOutlets.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ class TagTokenFieldDelegate;
 class LibraryInterface final : public QObject {
     Q_OBJECT
 public:
-    explicit LibraryInterface(LibraryOutlets outlets, QObject *parent = nullptr);
+    LibraryInterface(LibraryOutlets outlets, LibraryCommands::Ports ports, QObject *parent = nullptr);
     ~LibraryInterface() override;
 
     // Sets the tables up for dragging; at start-up, once the tables have their models.

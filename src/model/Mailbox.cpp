@@ -7,44 +7,14 @@
 namespace vellumo {
 
 Mailbox::Mailbox()
-    : m_emails(ArrayObject::make())
+    : EmailListRecord(DictionaryObject::make({
+          {QStringLiteral("title"), Value("")},
+          {QStringLiteral("date"), creationDate()},
+          {QStringLiteral("body"), Value("")},
+          {QStringLiteral("bodystring"), Value("")},
+          {QStringLiteral("image"), Value("")},
+      }))
 {
-    m_properties = DictionaryObject::make({
-        {QStringLiteral("title"), Value("")},
-        {QStringLiteral("date"), creationDate()},
-        {QStringLiteral("body"), Value("")},
-        {QStringLiteral("bodystring"), Value("")},
-        {QStringLiteral("image"), Value("")},
-    });
-}
-
-Mailbox::Mailbox(const KeyedUnarchiver &coder)
-{
-    // Only what was stored: a missing key leaves its field absent.
-    // setProperties would store a copy; decodeCopy gives the record one of its own directly.
-    m_properties = coder.decodeCopy(QStringLiteral("properties")).dictionary();
-    setEmails(coder.decode(QStringLiteral("emails")).array());
-}
-
-void Mailbox::setProperties(const DictionaryRef &properties) { takeCopyOfProperties(properties); }
-
-void Mailbox::setEmails(const ArrayRef &emails)
-{
-    if (emails != m_emails)
-        m_emails = copyOf(emails);
-}
-
-Value Mailbox::valueForKey(const QString &key) const
-{
-    if (key == u"emails")
-        return m_emails ? Value(m_emails) : Value();
-    return Record::valueForKey(key);
-}
-
-void Mailbox::encodeWithCoder(KeyedArchiver &coder) const
-{
-    coder.encode(QStringLiteral("properties"), m_properties ? Value(m_properties) : Value());
-    coder.encode(QStringLiteral("emails"), m_emails ? Value(m_emails) : Value());
 }
 
 void Mailbox::setClippedText(const QString &text, const QString &title)

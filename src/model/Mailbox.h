@@ -1,24 +1,22 @@
 #pragma once
 
-#include "Record.h"
+#include "EmailListRecord.h"
 
 namespace vellumo {
 
 // A clipping: text that passed through the clipboard. Its emails list stays empty.
-class Mailbox final : public Record {
+class Mailbox final : public EmailListRecord {
 public:
     // A new entry with its creation fields.
     Mailbox();
     // An entry read from an archive: only what the archive holds, no creation fields.
-    explicit Mailbox(const KeyedUnarchiver &coder);
+    explicit Mailbox(const KeyedUnarchiver &coder)
+        : EmailListRecord(coder)
+    {
+    }
     static std::shared_ptr<Mailbox> make() { return std::make_shared<Mailbox>(); }
 
     QString className() const override { return QStringLiteral("Mailbox"); }
-    void setProperties(const DictionaryRef &properties) override;
-
-    const ArrayRef &emails() const { return m_emails; }
-    // Stores a new mutable copy of the list, unless it is the list already held.
-    void setEmails(const ArrayRef &emails);
 
     // Fills the clipping with copied text: its body and the copy the watcher
     // compares with, the title shown in the list, and the clipping icon.
@@ -33,12 +31,6 @@ public:
     static bool canKeepText(QStringView text);
     // What the status line says (once) when a copied text was too large to keep.
     static QString textTooLargeMessage();
-
-    Value valueForKey(const QString &key) const override;
-    void encodeWithCoder(KeyedArchiver &coder) const override;
-
-private:
-    ArrayRef m_emails;
 };
 
 } // namespace vellumo
