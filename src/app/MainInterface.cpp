@@ -14,12 +14,19 @@
 #include "Mailbox.h"
 #include "Recent.h"
 #include "SearchFilter.h"
+#include "ServicesInterface.h"
+#include "LibraryMenus.h"
+#include "Platform.h"
+#include "WindowShell.h"
+#include "ZyPreferencePanel.h"
 #include "ShellInterface.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QSignalBlocker>
@@ -107,6 +114,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindTabView();
     new ShellInterface(*m_delegate, m_defaults, this);
     bindLibrary();
+    bindServices();
 }
 
 MainInterface::~MainInterface() = default;
@@ -327,10 +335,25 @@ void MainInterface::bindLibrary()
     d.library->awakeFromNib();
 }
 
+// Feedback and the web pages in the Help menu, crash reports, update checks.
+void MainInterface::bindServices()
+{
+    auto &d = *m_delegate;
+    m_services = new ServicesInterface({&m_defaults, &Platform::alerts(), [&d] { d.closeWindow(); }, d.aboutWindow,
+                                        [&d](QWidget *pane) { d.shell->preferencePanel().setUpdatePane(pane); }},
+                                       this);
+    if (QAction *about = d.library->menus().action("showAbout"))
+        if (auto *help = qobject_cast<QMenu *>(about->parent()))
+            help->insertActions(about, m_services->helpActions());
+}
+
 void MainInterface::load()
 {
     m_delegate->awakeFromNib();
-    QTimer::singleShot(0, m_delegate, [this] { m_delegate->applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, m_delegate, [this] {
+        m_services->applicationDidFinishLaunching();
+        m_delegate->applicationDidFinishLaunching();
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, m_delegate, &PlinkettAppDelegate::applicationWillTerminate);
     // The desktop session asks us to keep what we have before it ends.
     connect(qApp, &QGuiApplication::commitDataRequest, m_delegate, [this](QSessionManager &) { m_delegate->saveDataToDisk(); });

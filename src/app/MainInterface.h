@@ -10,6 +10,7 @@ class Defaults;
 class ListController;
 class MainWindow;
 class PlinkettAppDelegate;
+class ServicesInterface;
 
 // What the main interface description does at load time: it creates the main
 // window, the delegate and the list controllers, connects them (fields, tables,
@@ -35,10 +36,12 @@ private:
     void bindTabView();
     void bindCollections();
     void bindLibrary();
+    void bindServices();
 
     Defaults &m_defaults;
     std::unique_ptr<MainWindow> m_window;
     PlinkettAppDelegate *m_delegate = nullptr;
+    ServicesInterface *m_services = nullptr;
 };
 
 } // namespace vellumo
