@@ -11,9 +11,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace vellumo;
 
 namespace {
+
+// Deep enough to run out of stack; the volatile keeps the frames real.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+int overflowStack(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    return overflowStack(depth + 1) + frame[0];
+}
+#pragma GCC diagnostic pop
 
 const QString lastCheckKey = QStringLiteral("CrashReporterLastCheckDateDefaultsKey");
 
@@ -159,6 +176,61 @@ private slots:
         QVERIFY(log.size() < 1024 * 1024 + 200);
         QVERIFY(log.contains(QStringLiteral("first megabyte")));
         QVERIFY(f.reporter.window()->isVisible());
+    }
+
+    // A child process with the handler installed crashes; it must still end by
+    // its signal, and leave one report behind.
+    void theHandlerReportsAndLetsTheSignalEndTheProcess_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGSEGV sent") << 0 << int(SIGSEGV);
+        QTest::newRow("abort") << 1 << int(SIGABRT);
+        QTest::newRow("stack overflow, on the alternate stack") << 2 << int(SIGSEGV);
+        QTest::newRow("SIGFPE") << 3 << int(SIGFPE);
+        QTest::newRow("no folder to write to") << 4 << int(SIGBUS);
+    }
+    void theHandlerReportsAndLetsTheSignalEndTheProcess()
+    {
+        QFETCH(int, how);
+        QFETCH(int, signal);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("CrashReporter"));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (!CrashHandler::install(folder, QStringLiteral("Vellumo"), QStringLiteral("9.8.7")))
+                _exit(3);
+            if (how == 4)
+                QDir(folder).removeRecursively();
+            switch (how) {
+            case 1: std::abort();
+            case 2: overflowStack(0); break;
+            default: raise(signal);
+            }
+            _exit(4); // the signal did not end it
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("status %1").arg(status)));
+        QCOMPARE(WTERMSIG(status), signal);
+
+        const QStringList reports = QDir(folder).entryList(QDir::Files);
+        if (how == 4) {
+            QVERIFY(reports.isEmpty());
+            return;
+        }
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().startsWith(QStringLiteral("Vellumo_")));
+        QFile report(QDir(folder).filePath(reports.first()));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(report.readAll());
+        QVERIFY(text.contains(QStringLiteral("Version:     9.8.7\n")));
+        QVERIFY2(text.contains(QStringLiteral("(%1)\n").arg(signal)), qPrintable(text));
+        const qsizetype backtrace = text.indexOf(QStringLiteral("Backtrace:\n"));
+        QVERIFY(backtrace > 0);
+        QVERIFY2(text.size() > backtrace + 20, "no frames written");
+        QCOMPARE(QFile::permissions(report.fileName()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }
 
     void reportFileNamesSortByTime_data()

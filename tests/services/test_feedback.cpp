@@ -4,6 +4,7 @@
 #include "LoopbackHttpServer.h"
 #include "Mailer.h"
 #include "ScriptedAlertPort.h"
+#include "ServiceAddresses.h"
 #include "ui_Vozavidadi.h"
 
 #include <QAction>
@@ -182,6 +183,31 @@ private slots:
         f.controller.showWindow();
         QVERIFY(!f.ui().thanks->isHidden());
         QCOMPARE(f.ui().text->toPlainText(), QStringLiteral("It works well, thanks"));
+    }
+
+    void aSettingReplacesAnAddressOnlyWithAWebUrl_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("loopback http") << "http://127.0.0.1:8080/api/feedback.php" << true;
+        QTest::newRow("https with spaces around") << "  https://mirror.example/f  " << true;
+        QTest::newRow("another scheme") << "file:///etc/passwd" << false;
+        QTest::newRow("no host") << "https:///f" << false;
+        QTest::newRow("not a URL") << "feedback please" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void aSettingReplacesAnAddressOnlyWithAWebUrl()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, used);
+        QTemporaryDir home;
+        Defaults defaults(home.filePath(QStringLiteral("Vellumo.plist")));
+        const QUrl builtIn = ServiceAddresses::url(defaults, ServiceAddresses::Address::Feedback);
+        QCOMPARE(builtIn.scheme(), QStringLiteral("https"));
+        QCOMPARE(builtIn.path(), QStringLiteral("/api/feedback.php"));
+        defaults.set(QStringLiteral("FeedbackURL"), setting);
+        QCOMPARE(ServiceAddresses::url(defaults, ServiceAddresses::Address::Feedback),
+                 used ? QUrl(setting.trimmed()) : builtIn);
     }
 
     void helpMenuOpensFeedbackAndPages()
