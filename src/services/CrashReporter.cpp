@@ -113,6 +113,8 @@ void CrashReporter::check(QObject *)
         offer(path);
     } catch (const std::exception &error) {
         qWarning("Exception while checking for crash reports %s", error.what());
+    } catch (...) {
+        qWarning("Exception while checking for crash reports (unknown)");
     }
 }
 

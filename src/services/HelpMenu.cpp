@@ -27,7 +27,7 @@ HelpMenu::HelpMenu(Defaults &defaults, AlertPort &alerts, Outlets outlets, UrlOp
     };
     add(QT_TRANSLATE_NOOP("Localizable", "Send &Feedback…"), "showFeedback", &HelpMenu::showFeedback);
     add(QT_TRANSLATE_NOOP("Localizable", "Vellumo &Home Page"), "openOrlith", &HelpMenu::openOrlith);
-    add(QT_TRANSLATE_NOOP("Localizable", "&Acknowledgements"), "openACK", &HelpMenu::openACK);
+    add(QT_TRANSLATE_NOOP("Localizable", "A&cknowledgements"), "openACK", &HelpMenu::openACK);
     add(QT_TRANSLATE_NOOP("Localizable", "&Support"), "openSupport", &HelpMenu::openSupport);
     add(QT_TRANSLATE_NOOP("Localizable", "&Manual"), "openManual", &HelpMenu::openManual);
 }
