@@ -169,6 +169,8 @@ void CrashReporter::sendReport(QObject *)
         setStatusMessage(localized("Sending Report..."));
         const HttpAnswer answer = HttpExchange::post(url, headers, body, sendTimeoutMs, m_window.get());
         setStatusMessage(QString());
+        if (answer.abandoned)
+            return;
         if (answer.succeeded()) {
             m_alerts.show(localized("Thank You"), localized("The crash report has been sent."), {localized("OK")},
                           m_window.get());

@@ -65,7 +65,13 @@ HttpAnswer exchange(QNetworkReply *reply, qint64 maxBytes, int timeoutMs)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeoutMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
+    if (!reply->isFinished() && answer.error.isEmpty()) {
+        // Only a quit ends the loop before the reply does.
+        answer.abandoned = true;
+        answer.error = localized("The program is quitting.");
+        reply->abort();
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (answer.error.isEmpty()) {

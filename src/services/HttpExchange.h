@@ -16,6 +16,8 @@ struct HttpAnswer {
     int status = 0;
     QByteArray body;
     QString error; // why there is no usable answer; empty otherwise
+    // The program is quitting: the wait was cut short and nobody is to be told.
+    bool abandoned = false;
 
     // Only a 2xx answer means the server took what was sent.
     bool succeeded() const { return answered && status >= 200 && status < 300; }
@@ -30,8 +32,8 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 namespace HttpExchange {
 
 // Posts body and waits in a local event loop while `blocked` (the sending window)
-// takes no input; timers and the rest of the program keep running. Gives up
-// after timeoutMs.
+// takes no input; timers, the clipboard history and the other windows keep
+// running. Gives up after timeoutMs.
 HttpAnswer post(const QUrl &url, const HttpHeaders &headers, const QByteArray &body, int timeoutMs,
                 QWidget *blocked = nullptr);
 

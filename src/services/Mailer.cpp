@@ -76,6 +76,8 @@ void Mailer::send(QObject *)
     const HttpAnswer answer = HttpExchange::post(ServiceAddresses::url(m_defaults, ServiceAddresses::Address::Feedback),
                                                  headers, content, sendTimeoutMs, m_outlets.window);
     m_outlets.indicator->hide();
+    if (answer.abandoned)
+        return;
 
     if (answer.succeeded()) {
         m_outlets.thanks->show();

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vellumo;
 
@@ -99,6 +100,28 @@ private slots:
         QCOMPARE(request.headers.value("content-length"), QByteArray::number(expected.size()));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
         QVERIFY(f.alerts.shown().isEmpty());
+    }
+
+    // The form waits for its answer; the program does not: timers (the
+    // clipboard's among them) fire, and only the feedback window is held.
+    void whileSendingOnlyTheFormWaits()
+    {
+        FeedbackFixture f;
+        f.fill(QStringLiteral("It works well, thanks"), 1, QString());
+        bool fired = false;
+        bool formEnabled = true;
+        bool indicatorShown = false;
+        QTimer::singleShot(0, [&] {
+            fired = true;
+            formEnabled = f.controller.window()->isEnabled();
+            indicatorShown = !f.ui().indicator->isHidden();
+        });
+        f.controller.mailer().send();
+        QVERIFY(fired);
+        QVERIFY(!formEnabled);
+        QVERIFY(indicatorShown);
+        QVERIFY(f.controller.window()->isEnabled());
+        QCOMPARE(f.server.requests.size(), 1);
     }
 
     void theFormIsChecked_data()
