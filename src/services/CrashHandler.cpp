@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 
 #include <exception>
@@ -64,6 +65,7 @@ CrashReporter::CrashReporter(Defaults &defaults, AlertPort &alerts, Setup setup,
     m_headingFormat = titleTextField->text();
     connect(sendReportButton, &QPushButton::clicked, this, [this] { sendReport(sendReportButton); });
     connect(m_ui->ignoreButton, &QPushButton::clicked, this, [this] { ignore(m_ui->ignoreButton); });
+    connect(new QShortcut(QKeySequence::Cancel, m_window.get()), &QShortcut::activated, this, [this] { ignore(); });
     awakeFromNib();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 namespace vellumo {
 
@@ -19,6 +20,9 @@ FeedbackController::FeedbackController(Defaults &defaults, AlertPort &alerts, QO
                            m_window.get()},
                           this);
     connect(m_ui->sendButton, &QPushButton::clicked, m_mailer, [this] { m_mailer->send(m_ui->sendButton); });
+    // Escape puts the form away as it is; it is there again next time.
+    connect(new QShortcut(QKeySequence::Cancel, m_window.get()), &QShortcut::activated, m_mailer,
+            [this] { m_mailer->closeWindow(); });
     m_mailer->awakeFromNib();
     windowDidLoad();
 }
