@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -215,6 +216,31 @@ QString fileSafeHost()
 }
 
 } // namespace
+
+ThreadStack::ThreadStack()
+{
+    constexpr size_t size = 64 * 1024;
+    m_stack = std::malloc(size);
+    if (!m_stack)
+        return;
+    stack_t stack{};
+    stack.ss_sp = m_stack;
+    stack.ss_size = size;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        std::free(m_stack);
+        m_stack = nullptr;
+    }
+}
+
+ThreadStack::~ThreadStack()
+{
+    if (!m_stack)
+        return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    std::free(m_stack);
+}
 
 QString crashFolder() { return XdgPaths::stateHome() + QStringLiteral("/Vellumo/CrashReporter"); }
 

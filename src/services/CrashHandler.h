@@ -22,6 +22,20 @@ bool install(const QString &folder, const QString &processName, const QString &v
 // install() with the crash folder, the information list's name and version.
 bool install();
 
+// Gives the calling thread an alternate signal stack of its own for as long as
+// it lives, so that a stack overflow on that thread is reported too. (The
+// thread that installs the handler has one already.)
+class ThreadStack final {
+public:
+    ThreadStack();
+    ~ThreadStack();
+    ThreadStack(const ThreadStack &) = delete;
+    ThreadStack &operator=(const ThreadStack &) = delete;
+
+private:
+    void *m_stack = nullptr;
+};
+
 // The file name the handler writes for a crash at unixSeconds (for tests and
 // for the reader, which matches on the same shape).
 QString fileNameFor(const QString &processName, const QString &host, long long unixSeconds);

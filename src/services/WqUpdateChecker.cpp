@@ -2,6 +2,7 @@
 
 #include "AlertPort.h"
 #include "Clock.h"
+#include "CrashHandler.h"
 #include "Defaults.h"
 #include "HttpExchange.h"
 #include "Localized.h"
@@ -113,7 +114,10 @@ WqUpdateChecker::Source WqUpdateChecker::versionSource() const
 void WqUpdateChecker::startCheck(bool telling)
 {
     const Source source = versionSource();
-    QThread *thread = QThread::create([this, telling, source] { checkForUpdatesAndNotify(telling, source); });
+    QThread *thread = QThread::create([this, telling, source] {
+        const CrashHandler::ThreadStack signalStack;
+        checkForUpdatesAndNotify(telling, source);
+    });
     m_threads << thread;
     connect(thread, &QThread::finished, this, [this, thread] {
         if (m_threads.removeOne(thread)) {

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +190,7 @@ private slots:
         QTest::newRow("stack overflow, on the alternate stack") << 2 << int(SIGSEGV);
         QTest::newRow("SIGFPE") << 3 << int(SIGFPE);
         QTest::newRow("no folder to write to") << 4 << int(SIGBUS);
+        QTest::newRow("stack overflow on another thread") << 5 << int(SIGSEGV);
     }
     void theHandlerReportsAndLetsTheSignalEndTheProcess()
     {
@@ -206,6 +208,14 @@ private slots:
             switch (how) {
             case 1: std::abort();
             case 2: overflowStack(0); break;
+            case 5: {
+                std::thread other([] {
+                    const CrashHandler::ThreadStack stack;
+                    overflowStack(0);
+                });
+                other.join();
+                break;
+            }
             default: raise(signal);
             }
             _exit(4); // the signal did not end it
