@@ -17,15 +17,20 @@
 #include "Mailbox.h"
 #include "Recent.h"
 #include "SearchFilter.h"
+#include "ServicesInterface.h"
 #include "ShellInterface.h"
 #include "StatusItemController.h"
 #include "WindowShell.h"
+#include "ZyPreferencePanel.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QSignalBlocker>
@@ -98,6 +103,7 @@ MainInterface::MainInterface(Defaults &defaults, const AppPorts &ports, QObject 
     bindTabView();
     new ShellInterface(*m_delegate, m_views, m_defaults, m_ports, this);
     bindLibrary();
+    bindServices();
     bindCommands();
 }
 
@@ -352,12 +358,28 @@ void MainInterface::bindCommands()
     auto &d = *m_delegate;
     auto *menus = new CommandMenus({d.library->commands(), *d.shell, d}, m_views, m_defaults, this);
     d.shell->statusItems().setStatusMenu(menus->statusMenu());
+    // The web pages come from the services' own list, before "About".
+    if (auto *about = menus->menuBar()->findChild<QAction *>(QStringLiteral("showAbout")))
+        if (auto *help = qobject_cast<QMenu *>(about->parent()))
+            help->insertActions(about, m_services->helpActions());
+}
+
+// Feedback and the web pages in the Help menu, crash reports, update checks.
+void MainInterface::bindServices()
+{
+    auto &d = *m_delegate;
+    m_services = new ServicesInterface({&m_defaults, &m_ports.alerts, [&d] { d.closeWindow(); }, d.shell->aboutWindow(),
+                                        [&d](QWidget *pane) { d.shell->preferencePanel().setUpdatePane(pane); }},
+                                       this);
 }
 
 void MainInterface::load()
 {
     m_delegate->awakeFromNib();
-    QTimer::singleShot(0, m_delegate, [this] { m_delegate->applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, m_delegate, [this] {
+        m_services->applicationDidFinishLaunching();
+        m_delegate->applicationDidFinishLaunching();
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, m_delegate, &PlinkettAppDelegate::applicationWillTerminate);
     ProcessEnd::atExit(m_delegate, [d = m_delegate] { d->applicationWillTerminate(); });
     ProcessEnd::atExit(m_delegate, [&defaults = m_defaults] { defaults.synchronize(); });

@@ -15,6 +15,7 @@ class Defaults;
 class ListController;
 class MainWindow;
 class PlinkettAppDelegate;
+class ServicesInterface;
 
 // What the main interface description does at load time: it creates the main
 // window and builds its views with the list controllers, makes the delegate and
@@ -53,12 +54,14 @@ private:
     void bindCollections();
     void bindLibrary();
     void bindCommands();
+    void bindServices();
 
     Defaults &m_defaults;
     const AppPorts m_ports;
     std::unique_ptr<MainWindow> m_window;
     const MainViews m_views;
     PlinkettAppDelegate *m_delegate = nullptr;
+    ServicesInterface *m_services = nullptr;
 };
 
 } // namespace vellumo

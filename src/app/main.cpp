@@ -1,3 +1,4 @@
+#include "CrashHandler.h"
 #include "Defaults.h"
 #include "MainInterface.h"
 #include "MainWindow.h"
@@ -15,6 +16,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    vellumo::CrashHandler::install();
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vellumo"));
     QApplication::setOrganizationDomain(QStringLiteral("orlith.com"));

@@ -36,6 +36,8 @@ class DataStoreTest : public QObject {
     std::unique_ptr<MainInterface> start()
     {
         defaults = std::make_unique<Defaults>(settingsPath());
+        // The start-up update check goes to a closed port on this machine.
+        defaults->set(QStringLiteral("UPDATE_PLIST_URL"), QStringLiteral("http://127.0.0.1:9/versions.plist"));
         auto interface = std::make_unique<MainInterface>(*defaults);
         interface->load();
         QCoreApplication::processEvents();

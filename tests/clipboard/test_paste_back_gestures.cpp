@@ -63,6 +63,8 @@ private slots:
         QFETCH(bool, doubleClick);
         Defaults defaults(home.filePath(QStringLiteral("config/Vellumo/Vellumo.plist")));
         defaults.setWriteDelay(0);
+        // The start-up update check goes to a closed port on this machine.
+        defaults.set(QStringLiteral("UPDATE_PLIST_URL"), QStringLiteral("http://127.0.0.1:9/versions.plist"));
         MainInterface ui(defaults);
         ui.load();
         PlinkettAppDelegate &d = ui.delegate();

@@ -120,7 +120,32 @@ class VellumoSession:
     def run(self, *args, **kwargs):
         return subprocess.run([VELLUMO, *args], env=self.env, capture_output=True, text=True, timeout=30, **kwargs)
 
+    # Every address the program sends to, pointed at a closed port of this
+    # machine unless a test set its own: no run leaves the loopback interface.
+    LOOPBACK_SERVICES = {
+        key: "http://127.0.0.1:9/" + key
+        for key in ("FeedbackURL", "HomePageURL", "AcknowledgementsURL", "SupportURL", "ManualURL",
+                    "DownloadPageURL", "UPDATE_PLIST_URL", "CrashReporterPostToURL")
+    }
+
+    def point_services_at_loopback(self):
+        settings = {}
+        if os.path.exists(self.settings_file):
+            try:
+                settings = self.settings()
+            except Exception:
+                return  # a test's deliberately unreadable file stays as it is
+        missing = {k: v for k, v in self.LOOPBACK_SERVICES.items() if k not in settings}
+        if not missing:
+            return
+        settings.update(missing)
+        os.makedirs(os.path.dirname(self.settings_file), mode=0o700, exist_ok=True)
+        fd = os.open(self.settings_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        with os.fdopen(fd, "wb") as f:
+            plistlib.dump(settings, f)
+
     def start(self, *args, wait_window=True):
+        self.point_services_at_loopback()
         self._stderr = open(self.stderr_path, "w")
         self.process = subprocess.Popen([VELLUMO, *args], env=self.env, stdout=subprocess.DEVNULL, stderr=self._stderr)
         if wait_window:

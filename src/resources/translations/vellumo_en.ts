@@ -70,4 +70,31 @@
         <translation>%1 could not find out whether a newer version exists. Please try again later.</translation>
     </message>
 </context>
+<context>
+    <name>WqUpdateChecker</name>
+    <message>
+        <source>CHECK_FOR_UPDATES_TITLE</source>
+        <translation>Check for updates automatically?</translation>
+    </message>
+    <message>
+        <source>CHECK_FOR_UPDATES_TEXT</source>
+        <translation>Should %1 look for a newer version each time it starts? It looks at most once a day. You can change this in the preferences.</translation>
+    </message>
+    <message>
+        <source>UP_TO_DATE_TITLE</source>
+        <translation>You’re up to date!</translation>
+    </message>
+    <message>
+        <source>UP_TO_DATE_TEXT</source>
+        <translation>%1 is the newest version available.</translation>
+    </message>
+    <message>
+        <source>UPDATE_ERROR_TITLE</source>
+        <translation>Could not check for updates</translation>
+    </message>
+    <message>
+        <source>UPDATE_ERROR_TEXT</source>
+        <translation>%1 could not find out whether a newer version exists. Please check your internet connection and try again later.</translation>
+    </message>
+</context>
 </TS>
