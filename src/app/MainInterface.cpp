@@ -1,9 +1,11 @@
 #include "MainInterface.h"
 
 #include "Defaults.h"
+#include "DocumentController.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
 #include "ListSelectionSync.h"
+#include "LibraryMenus.h"
 #include "ListTableModel.h"
 #include "Localized.h"
 #include "MainWindow.h"
@@ -14,12 +16,17 @@
 #include "Mailbox.h"
 #include "Recent.h"
 #include "SearchFilter.h"
+#include "Platform.h"
 #include "ShellInterface.h"
+#include "SnippetEditor.h"
+#include "TagTokenFieldDelegate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QSignalBlocker>
@@ -209,8 +216,8 @@ void MainInterface::bindSearchFields()
     });
 }
 
-// clippingTextView shows the selected clipping; archiveTextView shows the selected
-// snippet and writes what the user types back into its "body".
+// clippingTextView shows the selected clipping; the snippet editor owns
+// archiveTextView, the selected snippet's text.
 void MainInterface::bindDetailViews()
 {
     auto &d = *m_delegate;
@@ -238,28 +245,19 @@ void MainInterface::bindDetailViews()
         };
     };
     // A clipping is only read here, and laying out megabytes of one copied line
-    // would hold the window for many seconds: its view shows the beginning. A
-    // snippet is edited in its view, so it is always shown whole.
+    // would hold the window for many seconds: its view shows the beginning.
     constexpr qsizetype clippingPreviewLength = 20000;
-    const auto shownSnippet = std::make_shared<Shown>();
     const auto showClipping =
         show(d.clippingTextView, d.clippingsController, clippingPreviewLength, std::make_shared<Shown>());
-    const auto showSnippet = show(d.archiveTextView, d.itemsController, std::numeric_limits<qsizetype>::max(), shownSnippet);
     connect(d.clippingsController, &ListController::selectionChanged, d.clippingTextView, showClipping);
     connect(d.clippingsController, &ListController::arrangementChanged, d.clippingTextView, showClipping);
-    connect(d.itemsController, &ListController::selectionChanged, d.archiveTextView, showSnippet);
-    connect(d.itemsController, &ListController::arrangementChanged, d.archiveTextView, showSnippet);
 
-    d.archiveTextView->setEnabled(false);
-    connect(d.itemsController, &ListController::selectionChanged, d.archiveTextView,
-            [&d] { d.archiveTextView->setEnabled(!d.itemsController->selectedObject().isNone()); });
-    connect(d.archiveTextView, &QPlainTextEdit::textChanged, this, [&d, shownSnippet] {
-        const Value snippet = d.itemsController->selectedObject();
-        if (const DictionaryRef properties = snippet.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
-            shownSnippet->body = d.archiveTextView->toPlainText();
-            properties->set(QStringLiteral("body"), shownSnippet->body);
-        }
-    });
+    new SnippetEditor({&m_defaults, m_window.get(), d.archiveTextView, d.itemsController,
+                       [&d](const QString &typed, int token) {
+                           return d.library ? d.library->tagDelegate().completionsForSubstring(nullptr, typed, token)
+                                            : QStringList();
+                       }},
+                      this);
 }
 
 // The program switches tabs only by writing "selectedTabIndex"; the tab view and
@@ -325,6 +323,13 @@ void MainInterface::bindLibrary()
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
     d.library = new LibraryInterface(std::move(outlets), &d, this);
     d.library->awakeFromNib();
+
+    m_documents = new DocumentController(m_defaults, Platform::alerts(), Platform::panels(), this);
+    QMenu *file = d.library->menus().menuBar()->actions().first()->menu();
+    QAction *open = new QAction(tr("&Open…"), file);
+    open->setShortcut(QKeySequence::Open);
+    file->insertAction(file->actions().value(4), open);
+    connect(open, &QAction::triggered, m_documents, &DocumentController::openDocument);
 }
 
 void MainInterface::load()

@@ -7,6 +7,7 @@
 namespace vellumo {
 
 class Defaults;
+class DocumentController;
 class ListController;
 class MainWindow;
 class PlinkettAppDelegate;
@@ -26,6 +27,7 @@ public:
 
     PlinkettAppDelegate &delegate() const { return *m_delegate; }
     MainWindow &window() const { return *m_window; }
+    DocumentController &documents() const { return *m_documents; }
 
 private:
     void createControllers();
@@ -39,6 +41,7 @@ private:
     Defaults &m_defaults;
     std::unique_ptr<MainWindow> m_window;
     PlinkettAppDelegate *m_delegate = nullptr;
+    DocumentController *m_documents = nullptr;
 };
 
 } // namespace vellumo

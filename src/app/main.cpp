@@ -1,4 +1,5 @@
 #include "Defaults.h"
+#include "DocumentController.h"
 #include "MainInterface.h"
 #include "MainWindow.h"
 #include "PlinkettAppDelegate.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,10 +29,17 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption toggle(QStringLiteral("toggle"), QStringLiteral("Show or hide the window of the running Vellumo."));
     const QCommandLineOption quit(QStringLiteral("quit"), QStringLiteral("Quit the running Vellumo."));
-    parser.addOptions({toggle, quit});
+    const QCommandLineOption line(QStringLiteral("line"), QStringLiteral("Open FILE at line N."), QStringLiteral("N"));
+    const QCommandLineOption range(QStringLiteral("range"), QStringLiteral("Open FILE with characters A to B selected."),
+                                   QStringLiteral("A-B"));
+    parser.addOptions({toggle, quit, line, range});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A text file to open."));
     parser.process(app);
+    const QStringList open = vellumo::DocumentController::commandFor(parser.positionalArguments().value(0),
+                                                                     parser.value(line), parser.value(range));
     const QString command = parser.isSet(quit) ? QStringLiteral("quit")
                             : parser.isSet(toggle) ? QStringLiteral("toggle")
+                            : !open.isEmpty()      ? open.join(u'\t')
                                                    : QStringLiteral("show");
     // One Vellumo per session: a later start hands its wish to the running one.
     vellumo::SingleInstance instance;
@@ -48,8 +57,10 @@ int main(int argc, char *argv[])
     vellumo::MainInterface interface(vellumo::Defaults::standard());
     interface.load();
     QObject::connect(&instance, &vellumo::SingleInstance::commandReceived, &interface.delegate(),
-                     [&d = interface.delegate()](const QString &asked) {
-                         if (asked == QLatin1String("quit"))
+                     [&d = interface.delegate(), &interface](const QString &asked) {
+                         if (asked.startsWith(QLatin1String("open\t")))
+                             interface.documents().openCommand(asked.split(u'\t'));
+                         else if (asked == QLatin1String("quit"))
                              d.terminateApp();
                          else if (asked == QLatin1String("toggle"))
                              d.toggleWindow();
@@ -57,5 +68,7 @@ int main(int argc, char *argv[])
                          else if (!(d.window && d.window->isVisible() && d.window->isActiveWindow()))
                              d.toggleWindow();
                      });
+    if (!open.isEmpty())
+        QTimer::singleShot(0, &interface, [&interface, open] { interface.documents().openCommand(open); });
     return QApplication::exec();
 }

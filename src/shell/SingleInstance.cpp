@@ -18,7 +18,8 @@ namespace vellumo {
 namespace {
 
 constexpr int answerTimeoutMs = 3000;
-constexpr qint64 longestCommand = 32;
+// An "open" command carries a file's path.
+constexpr qint64 longestCommand = 8192;
 
 QString sanitized(QString name)
 {
@@ -59,7 +60,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::isCommand(const QString &word)
 {
-    return word == QLatin1String("show") || word == QLatin1String("toggle") || word == QLatin1String("quit");
+    return word == QLatin1String("show") || word == QLatin1String("toggle") || word == QLatin1String("quit")
+           || word.startsWith(QLatin1String("open\t"));
 }
 
 bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }

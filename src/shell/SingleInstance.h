@@ -12,7 +12,7 @@ namespace vellumo {
 
 // One running program per user and display. The first one listens on a local
 // socket in the user's runtime folder; a later start hands its command ("show",
-// "toggle", "quit") to it and ends.
+// "toggle", "quit", or "open" and its tab-separated words) to it and ends.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
