@@ -81,7 +81,7 @@ DocumentWindow *DocumentController::openPath(const QString &path, const std::opt
     connect(window, &DocumentWindow::saveRequested, this, &DocumentController::saveDocument);
     connect(window, &DocumentWindow::saveAsRequested, this, &DocumentController::saveDocumentAs);
     connect(window, &DocumentWindow::revertRequested, this, &DocumentController::revertDocumentToSaved);
-    connect(window, &DocumentWindow::closeRequested, this, &DocumentController::closeDocument);
+    window->setShouldClose([this](DocumentWindow *closing) { return windowShouldClose(closing); });
     m_windows.append(window);
     window->show();
     window->raise();
@@ -146,7 +146,9 @@ void DocumentController::revertDocumentToSaved(DocumentWindow *window)
     }
 }
 
-bool DocumentController::closeDocument(DocumentWindow *window)
+bool DocumentController::closeDocument(DocumentWindow *window) { return window->close(); }
+
+bool DocumentController::windowShouldClose(DocumentWindow *window)
 {
     WqSyntaxColoredTextDocument *document = window->document();
     if (document->isDocumentEdited()) {
@@ -159,8 +161,6 @@ bool DocumentController::closeDocument(DocumentWindow *window)
             return false;
     }
     m_windows.removeOne(window);
-    window->m_closing = true;
-    window->close();
     window->deleteLater();
     return true;
 }

@@ -43,6 +43,8 @@ public:
     void revertDocumentToSaved(DocumentWindow *window);
     // Asks first when the text has unsaved changes; false when the user kept it open.
     bool closeDocument(DocumentWindow *window);
+    // The same question, as the window closes.
+    bool windowShouldClose(DocumentWindow *window);
 
     const QList<DocumentWindow *> &windows() const { return m_windows; }
 

@@ -142,12 +142,10 @@ void DocumentWindow::updateTitle()
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_closing) {
+    if (!m_shouldClose || m_shouldClose(this))
         event->accept();
-        return;
-    }
-    event->ignore();
-    emit closeRequested(this);
+    else
+        event->ignore();
 }
 
 } // namespace vellumo

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -36,14 +38,16 @@ public:
     // The file's name and a mark while the text has unsaved changes.
     void updateTitle();
 
+    // Asked whenever the window is to close, by the user or by quitting the
+    // program (which a false answer stops).
+    void setShouldClose(std::function<bool(DocumentWindow *)> shouldClose) { m_shouldClose = std::move(shouldClose); }
+
 signals:
     // File menu requests; the document controller answers them.
     void openRequested();
     void saveRequested(DocumentWindow *window);
     void saveAsRequested(DocumentWindow *window);
     void revertRequested(DocumentWindow *window);
-    // The window wants to close; the controller decides (closeEvent is ignored).
-    void closeRequested(DocumentWindow *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,8 +65,7 @@ private:
     QLabel *m_selectionKindImage;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_syntaxMenu = nullptr;
-    bool m_closing = false;
-    friend class DocumentController;
+    std::function<bool(DocumentWindow *)> m_shouldClose;
 };
 
 } // namespace vellumo

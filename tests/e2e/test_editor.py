@@ -135,8 +135,11 @@ class DocumentWindowTest(VellumoTestCase):
 
         def saved():
             with open(path) as f:
-                return f.read() == "one\ntwo\nXfour\n"
-        self.assertTrue(wait_for(saved, timeout=15), open(path).read())
+                return f.read()
+        self.assertTrue(wait_for(lambda: saved() == "one\ntwo\nXfour\n", timeout=15), saved())
+        # A saved document window does not keep the program from quitting.
+        self.assertEqual(s.run("--quit").returncode, 0)
+        self.assertTrue(wait_for(lambda: s.process.poll() is not None, timeout=15), "the program did not quit")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 // field and the syntax flag; and the editing commands on the text view.
 
 #include "Defaults.h"
+#include "EditorFontController.h"
 #include "Email.h"
 #include "ListController.h"
 #include "SnippetEditor.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -58,6 +60,7 @@ private slots:
     void indentAndUnindentUndo();
     void goToLineAndStatus();
     void toggles();
+    void fontWindowStoresTheChoice();
 
 private:
     bool keywordColoured() const;
@@ -318,6 +321,23 @@ void TestSnippetEditor::toggles()
     editor.toggleAutoSyntaxColoring();
     QVERIFY(editor.autoSyntaxColoring());
     QVERIFY(editor.validateMenuItem(&other));
+}
+
+void TestSnippetEditor::fontWindowStoresTheChoice()
+{
+    WqSyntaxColoredTextDocument &editor = m_editor->editor();
+    editor.chooseFont();
+    EditorFontController *fonts = editor.efontController();
+    QVERIFY(fonts && fonts->presWindow()->isVisible());
+    editor.chooseFont();
+    QCOMPARE(editor.efontController(), fonts);
+    // A moment later its button opens the font dialog.
+    QTRY_VERIFY_WITH_TIMEOUT(fonts->fontPanel() && fonts->fontPanel()->isVisible(), 2000);
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSizeF(14.0);
+    fonts->changeFont(chosen);
+    QCOMPARE(m_defaults->string(QStringLiteral("prefsFont")), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(m_defaults->object(QStringLiteral("prefsSize")).toReal(), 14.0);
 }
 
 QTEST_MAIN(TestSnippetEditor)
