@@ -35,6 +35,10 @@ int main(int argc, char *argv[])
     parser.addOptions({toggle, quit, line, range});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A text file to open."));
     parser.process(app);
+    if ((parser.isSet(line) || parser.isSet(range)) && parser.positionalArguments().isEmpty()) {
+        std::fputs("vellumo: --line and --range need a FILE to open.\n", stderr);
+        return 2;
+    }
     const QStringList open = vellumo::DocumentController::commandFor(parser.positionalArguments().value(0),
                                                                      parser.value(line), parser.value(range));
     const QString command = parser.isSet(quit) ? QStringLiteral("quit")

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,15 +121,7 @@ void DocumentWindow::validate(QMenu *menu)
             action->setEnabled(m_document->validateMenuItem(action));
 }
 
-void DocumentWindow::askGoToLine()
-{
-    bool ok = false;
-    const int lines = m_textView->document()->blockCount();
-    const int line = QInputDialog::getInt(this, tr("Go to Line"), tr("Line (1 to %1):").arg(lines),
-                                          m_textView->textCursor().blockNumber() + 1, 1, std::max(lines, 1), 1, &ok);
-    if (ok)
-        m_document->goToLine(line);
-}
+void DocumentWindow::askGoToLine() { m_document->askGoToLine(this); }
 
 void DocumentWindow::updateTitle()
 {

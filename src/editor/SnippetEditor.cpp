@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -89,6 +90,16 @@ void SnippetEditor::placeControls()
     row->addWidget(m_syntaxFlag);
     row->addWidget(m_fontButton);
     column->addLayout(row);
+
+    // The editing commands' keys, as in a document window, while the text has the focus.
+    const auto key = [view](QKeySequence keys, auto slot) {
+        auto *shortcut = new QShortcut(keys, view, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, view, slot);
+    };
+    WqSyntaxColoredTextDocument *editor = m_editor;
+    key(QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [editor] { editor->indentSelection(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [editor] { editor->unindentSelection(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_L), [editor, view] { editor->askGoToLine(view->window()); });
 
     connect(m_tagField, &QLineEdit::textEdited, this, &SnippetEditor::tagsEdited);
     connect(m_syntaxFlag, &QCheckBox::clicked, this, &SnippetEditor::syntaxFlagClicked);

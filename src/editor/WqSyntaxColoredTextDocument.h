@@ -133,6 +133,8 @@ public:
     void indentSelection(QObject *sender = nullptr);
     void unindentSelection(QObject *sender = nullptr);
     void goToLine(qint64 line);
+    // Asks for a line number and goes there.
+    void askGoToLine(QWidget *parent);
     void goToCharacter(qint64 character);
     void goToRangeFromToChar(qint64 from, qint64 to);
     TextRange textViewWillChangeSelection(TextRange oldRange, TextRange newRange);

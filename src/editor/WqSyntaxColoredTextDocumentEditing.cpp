@@ -6,6 +6,7 @@
 #include "TextLines.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -198,6 +199,18 @@ void WqSyntaxColoredTextDocument::goToLine(qint64 line)
     selectAndShow({range.location, range.length});
     if (m_status)
         m_status->setText(TextLines::charactersText(range.location + 1, range.location + range.length));
+}
+
+void WqSyntaxColoredTextDocument::askGoToLine(QWidget *parent)
+{
+    if (!m_textView)
+        return;
+    bool ok = false;
+    const int lines = std::max(m_textView->document()->blockCount(), 1);
+    const int line = QInputDialog::getInt(parent, tr("Go to Line"), tr("Line (1 to %1):").arg(lines),
+                                          m_textView->textCursor().blockNumber() + 1, 1, lines, 1, &ok);
+    if (ok)
+        goToLine(line);
 }
 
 void WqSyntaxColoredTextDocument::goToCharacter(qint64 character) { goToRangeFromToChar(character, character + 1); }
