@@ -119,15 +119,18 @@ void SnippetEditor::showSelected()
         const QSignalBlocker blocker(m_syntaxFlag);
         m_syntaxFlag->setChecked(m_editor->selectedSnippetIsColored());
     }
-    if (m_shownRecord == selected.object() && m_shownBody == body && !m_shownBody.isNull())
-        return;
+    // The tags being typed stay as they are; any other change of them shows.
     const bool sameRecord = m_shownRecord == selected.object() && m_shownRecord;
-    m_shownRecord = selected.object();
-    m_shownBody = body;
     if (!sameRecord || !m_tagField->hasFocus()) {
         const auto email = selected.objectAs<Email>();
-        m_tagField->setTags(email && email->tags() ? email->tags()->toStringList() : QStringList());
+        const QStringList tags = email && email->tags() ? email->tags()->toStringList() : QStringList();
+        if (!sameRecord || tags != m_tagField->tags())
+            m_tagField->setTags(tags);
     }
+    if (sameRecord && m_shownBody == body && !m_shownBody.isNull())
+        return;
+    m_shownRecord = selected.object();
+    m_shownBody = body;
     m_showing = true;
     m_editor->showText(shownForm(body));
     m_showing = false;
