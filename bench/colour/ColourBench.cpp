@@ -1,6 +1,6 @@
 // Recolouring whole texts with the shipped definitions.
 //
-//   vellumo-colour-bench          C texts of 10 KB, 100 KB and 1 MB: time and
+//   vellumo-colour-bench          C texts of 10 KB, 100 KB, 1 MB and 10 MB: time and
 //                                 characters per second of the colouring, of writing
 //                                 the runs into a fresh document and of recolouring an
 //                                 unchanged one; and what one typed character costs
@@ -127,9 +127,9 @@ void line(const char *what, qsizetype chars, double s)
 
 int benchTexts(const Colourer &colour)
 {
-    for (const qsizetype size : {qsizetype(10'000), qsizetype(100'000), qsizetype(1'000'000)}) {
+    for (const qsizetype size : {qsizetype(10'000), qsizetype(100'000), qsizetype(1'000'000), qsizetype(10'000'000)}) {
         const QString text = cCode(size);
-        const int times = size >= 1'000'000 ? 7 : 21;
+        const int times = size >= 10'000'000 ? 3 : size >= 1'000'000 ? 7 : 21;
         colour(text); // warm the caches
         SyntaxColoring result;
         const double engine = medianOf(times, [&] { result = colour(text); });

@@ -2,6 +2,7 @@
 
 #include "CommandMenus.h"
 #include "Defaults.h"
+#include "DocumentController.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
 #include "ListSelectionSync.h"
@@ -19,7 +20,9 @@
 #include "SearchFilter.h"
 #include "ServicesInterface.h"
 #include "ShellInterface.h"
+#include "SnippetEditor.h"
 #include "StatusItemController.h"
+#include "TagTokenFieldDelegate.h"
 #include "WindowShell.h"
 #include "ZyPreferencePanel.h"
 
@@ -254,7 +257,8 @@ void MainInterface::bindSearchFields()
     });
 }
 
-// clippingTextView shows the selected clipping; archiveTextView shows the selected snippet.
+// clippingTextView shows the selected clipping; the snippet editor owns
+// archiveTextView, the selected snippet's text.
 void MainInterface::bindDetailViews()
 {
     const ClippingsViews &clippings = m_views.tabs.clippings;
@@ -277,38 +281,20 @@ void MainInterface::bindDetailViews()
         };
     };
     // A clipping is only read here, and laying out megabytes of one copied line
-    // would hold the window for many seconds: its view shows the beginning. A
-    // snippet is edited in its view, so it is always shown whole.
+    // would hold the window for many seconds: its view shows the beginning.
     constexpr qsizetype clippingPreviewLength = 20000;
-    const auto shownSnippet = std::make_shared<ShownText>();
     const auto showClipping = show(clippings.clippingTextView, clippings.clippingsController, clippingPreviewLength,
                                    std::make_shared<ShownText>());
-    const auto showSnippet = show(snippets.archiveTextView, snippets.itemsController,
-                                  std::numeric_limits<qsizetype>::max(), shownSnippet);
     connect(clippings.clippingsController, &ListController::selectionChanged, clippings.clippingTextView, showClipping);
     connect(clippings.clippingsController, &ListController::arrangementChanged, clippings.clippingTextView, showClipping);
-    connect(snippets.itemsController, &ListController::selectionChanged, snippets.archiveTextView, showSnippet);
-    connect(snippets.itemsController, &ListController::arrangementChanged, snippets.archiveTextView, showSnippet);
 
-    snippets.archiveTextView->setEnabled(false);
-    connect(snippets.itemsController, &ListController::selectionChanged, snippets.archiveTextView, [snippets] {
-        snippets.archiveTextView->setEnabled(!snippets.itemsController->selectedObject().isNone());
-    });
-    bindSnippetWriteBack(shownSnippet);
-}
-
-// What the user types in archiveTextView goes back into the selected snippet's
-// "body" at once; the shown text is kept in step so that showing it again costs nothing.
-void MainInterface::bindSnippetWriteBack(const std::shared_ptr<ShownText> &shownSnippet)
-{
-    const SnippetsViews &snippets = m_views.tabs.snippets;
-    connect(snippets.archiveTextView, &QPlainTextEdit::textChanged, this, [snippets, shownSnippet] {
-        const Value snippet = snippets.itemsController->selectedObject();
-        if (const DictionaryRef properties = snippet.valueForKeyPath(QStringLiteral("properties")).dictionary()) {
-            shownSnippet->body = snippets.archiveTextView->toPlainText();
-            properties->set(QStringLiteral("body"), shownSnippet->body);
-        }
-    });
+    auto &d = *m_delegate;
+    new SnippetEditor({&m_defaults, m_window.get(), snippets.archiveTextView, snippets.itemsController,
+                       [&d](const QString &typed, int token) {
+                           return d.library ? d.library->tagDelegate().completionsForSubstring(nullptr, typed, token)
+                                            : QStringList();
+                       }},
+                      this);
 }
 
 // The program switches tabs only by writing "selectedTabIndex"; the tab view and
@@ -349,6 +335,8 @@ void MainInterface::bindLibrary()
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
     d.library = new LibraryInterface(std::move(outlets), {m_ports.alerts, m_ports.panels}, this);
     d.library->awakeFromNib();
+
+    m_documents = new DocumentController(m_defaults, m_ports.alerts, m_ports.panels, this);
 }
 
 // Every menu, button and key that sends a command, made from the command table
@@ -358,6 +346,15 @@ void MainInterface::bindCommands()
     auto &d = *m_delegate;
     auto *menus = new CommandMenus({d.library->commands(), *d.shell, d}, m_views, m_defaults, this);
     d.shell->statusItems().setStatusMenu(menus->statusMenu());
+    // Opening a document sits after the group commands.
+    if (auto *exportText = menus->menuBar()->findChild<QAction *>(QStringLiteral("exportText")))
+        if (auto *file = qobject_cast<QMenu *>(exportText->parent())) {
+            auto *open = new QAction(tr("&Open Document…"), file);
+            open->setObjectName(QStringLiteral("openDocument"));
+            open->setShortcut(QKeySequence::Open);
+            file->insertAction(exportText, open);
+            connect(open, &QAction::triggered, m_documents, [this] { m_documents->openDocument(); });
+        }
     // The web pages come from the services' own list, before "About".
     if (auto *about = menus->menuBar()->findChild<QAction *>(QStringLiteral("showAbout")))
         if (auto *help = qobject_cast<QMenu *>(about->parent()))

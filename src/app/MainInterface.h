@@ -12,6 +12,7 @@
 namespace vellumo {
 
 class Defaults;
+class DocumentController;
 class ListController;
 class MainWindow;
 class PlinkettAppDelegate;
@@ -37,6 +38,7 @@ public:
     MainWindow &window() const { return *m_window; }
     // The window's views, built once from its form; every subsystem is handed its part.
     const MainViews &views() const { return m_views; }
+    DocumentController &documents() const { return *m_documents; }
 
 private:
     MainViews buildViews();
@@ -49,7 +51,6 @@ private:
         ObjectRef record;
         QString body;
     };
-    void bindSnippetWriteBack(const std::shared_ptr<ShownText> &shownSnippet);
     void bindTabView();
     void bindCollections();
     void bindLibrary();
@@ -62,6 +63,7 @@ private:
     const MainViews m_views;
     PlinkettAppDelegate *m_delegate = nullptr;
     ServicesInterface *m_services = nullptr;
+    DocumentController *m_documents = nullptr;
 };
 
 } // namespace vellumo

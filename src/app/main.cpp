@@ -1,5 +1,6 @@
 #include "CrashHandler.h"
 #include "Defaults.h"
+#include "DocumentController.h"
 #include "MainInterface.h"
 #include "MainWindow.h"
 #include "PlinkettAppDelegate.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,10 +31,21 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption toggle(QStringLiteral("toggle"), QStringLiteral("Show or hide the window of the running Vellumo."));
     const QCommandLineOption quit(QStringLiteral("quit"), QStringLiteral("Quit the running Vellumo."));
-    parser.addOptions({toggle, quit});
+    const QCommandLineOption line(QStringLiteral("line"), QStringLiteral("Open FILE at line N."), QStringLiteral("N"));
+    const QCommandLineOption range(QStringLiteral("range"), QStringLiteral("Open FILE with characters A to B selected."),
+                                   QStringLiteral("A-B"));
+    parser.addOptions({toggle, quit, line, range});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A text file to open."));
     parser.process(app);
+    if ((parser.isSet(line) || parser.isSet(range)) && parser.positionalArguments().isEmpty()) {
+        std::fputs("vellumo: --line and --range need a FILE to open.\n", stderr);
+        return 2;
+    }
+    const QStringList open = vellumo::DocumentController::commandFor(parser.positionalArguments().value(0),
+                                                                     parser.value(line), parser.value(range));
     const QString command = parser.isSet(quit) ? QStringLiteral("quit")
                             : parser.isSet(toggle) ? QStringLiteral("toggle")
+                            : !open.isEmpty()      ? open.join(u'\t')
                                                    : QStringLiteral("show");
     // One Vellumo per data file: a later start hands its wish to the running one
     // and never runs beside it, even when that one is slow to answer.
@@ -57,8 +70,10 @@ int main(int argc, char *argv[])
     vellumo::MainInterface interface(vellumo::Defaults::standard());
     interface.load();
     QObject::connect(&instance, &vellumo::SingleInstance::commandReceived, &interface.delegate(),
-                     [&d = interface.delegate(), &window = interface.window()](const QString &asked) {
-                         if (asked == QLatin1String("quit"))
+                     [&d = interface.delegate(), &window = interface.window(), &interface](const QString &asked) {
+                         if (asked.startsWith(QLatin1String("open\t")))
+                             interface.documents().openCommand(asked.split(u'\t'));
+                         else if (asked == QLatin1String("quit"))
                              d.terminateApp();
                          else if (asked == QLatin1String("toggle"))
                              d.toggleWindow();
@@ -66,5 +81,7 @@ int main(int argc, char *argv[])
                          else if (!(window.isVisible() && window.isActiveWindow()))
                              d.toggleWindow();
                      });
+    if (!open.isEmpty())
+        QTimer::singleShot(0, &interface, [&interface, open] { interface.documents().openCommand(open); });
     return QApplication::exec();
 }

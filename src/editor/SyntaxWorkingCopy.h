@@ -23,6 +23,15 @@ class SyntaxWorkingCopy final {
 public:
     // The text must outlive the working copy.
     explicit SyntaxWorkingCopy(QStringView text);
+    // Hands its buffers on to the next working copy of this thread, so that
+    // recolouring a text again allocates nothing.
+    ~SyntaxWorkingCopy();
+    SyntaxWorkingCopy(const SyntaxWorkingCopy &) = delete;
+    SyntaxWorkingCopy &operator=(const SyntaxWorkingCopy &) = delete;
+
+    // As many styles as one byte per character holds; a definition has far
+    // fewer colours. Past it, further colours share the last style.
+    static constexpr int maximumStyles = 256;
 
     qsizetype length() const { return m_text.size(); }
     QStringView text() const { return m_text; }
@@ -61,7 +70,8 @@ private:
     QStringView m_text;
     QString m_folded;
     qsizetype m_lastVisible = -1;
-    std::vector<std::uint32_t> m_styles;
+    // One byte of style per character.
+    std::vector<std::uint8_t> m_styles;
     std::vector<Style> m_styleTable;
     QHash<QString, std::vector<int>> m_stylesByMode;
 };

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -110,11 +112,51 @@ void WqMultiSyntaxColoredTextDocument::setSyntaxDefinitionFilename(const QString
     recolorCompleteFile(nullptr);
 }
 
-void WqMultiSyntaxColoredTextDocument::takeSyntaxDefinitionFilenameFromTagOf(QAction *)
+void WqMultiSyntaxColoredTextDocument::takeSyntaxDefinitionFilenameFromTagOf(QAction *sender)
 {
-    // Every item leads to the first listed definition.
+    // The item's tag is its file's index in the list.
     const QStringList files = syntaxDefinitionFiles();
-    setSyntaxDefinitionFilename(files.isEmpty() ? QString() : files.first());
+    bool ok = false;
+    const int tag = sender ? sender->data().toInt(&ok) : 0;
+    if (files.isEmpty() || !ok || tag < 0 || tag >= files.size())
+        return;
+    m_chosenIndex = tag;
+    setSyntaxDefinitionFilename(files[tag]);
+}
+
+void WqMultiSyntaxColoredTextDocument::windowControllerDidLoadNib(DocumentWindow *window)
+{
+    if (m_syntaxDefinitionMenu)
+        rebuildSyntaxMenu();
+    const QStringList files = syntaxDefinitionFiles();
+    const std::optional<int> bySuffix = indexForSuffix(QFileInfo(filePath()).suffix());
+    m_chosenIndex = bySuffix && *bySuffix < files.size() ? *bySuffix : 0;
+    if (!files.isEmpty())
+        m_syntaxDefinitionFilename = files[m_chosenIndex];
+    emit syntaxDefinitionChanged(this);
+    // The base class colours the whole text once it has put the text in.
+    WqSyntaxColoredTextDocument::windowControllerDidLoadNib(window);
+    QTimer::singleShot(1000, this, &WqMultiSyntaxColoredTextDocument::tick);
+}
+
+void WqMultiSyntaxColoredTextDocument::tick()
+{
+    const QStringList files = syntaxDefinitionFiles();
+    if (m_chosenIndex >= 0 && m_chosenIndex < files.size())
+        setSyntaxDefinitionFilename(files[m_chosenIndex]);
+}
+
+bool WqMultiSyntaxColoredTextDocument::validateMenuItem(QAction *item) const
+{
+    if (!item || !isSyntaxItem(item))
+        return WqSyntaxColoredTextDocument::validateMenuItem(item);
+    const QStringList files = sWqMSCTDSyntaxDefinitionFiles.value_or(QStringList());
+    bool ok = false;
+    const int tag = item->data().toInt(&ok);
+    const bool valid = ok && tag >= 0 && tag < files.size();
+    item->setCheckable(true);
+    item->setChecked(valid && files[tag] == m_syntaxDefinitionFilename);
+    return valid;
 }
 
 QStringList WqMultiSyntaxColoredTextDocument::syntaxDefinitionFiles()

@@ -24,6 +24,16 @@ public:
     static constexpr const char *syntaxItemProperty = "vellumoSelector";
     static constexpr const char *syntaxItemSelector = "takeSyntaxDefinitionFilenameFromTagOf:";
 
+    QString windowNibName() const override { return QStringLiteral("WqMultiSyntaxColoredTextDocument"); }
+    // Lists the definitions in the window's syntax menu, takes the one meant
+    // for the file's suffix (else the first) and sets the window up.
+    void windowControllerDidLoadNib(DocumentWindow *window) override;
+    // A syntax item is enabled when its tag is a listed file and checked when
+    // that file is the current definition.
+    bool validateMenuItem(QAction *item) const override;
+    // Recolours once more with the definition chosen, a second after the window opened.
+    void tick();
+
     // Takes the first listed definition (building the list on first use); with no
     // definition files at all it has none and colours as with an empty flat one.
     explicit WqMultiSyntaxColoredTextDocument(Defaults &defaults, QObject *parent = nullptr);
@@ -68,6 +78,8 @@ private:
     static QHash<QString, int> sWqMSCTDSuffixToTagMappings;
 
     QString m_syntaxDefinitionFilename;
+    // The definition the document was opened with (by its suffix) or last given.
+    int m_chosenIndex = 0;
     QPointer<QMenu> m_syntaxDefinitionMenu;
 };
 

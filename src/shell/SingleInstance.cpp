@@ -24,7 +24,8 @@ constexpr int answerTimeoutMs = 3000;
 // A running program may be held up for seconds (a large library loading, a
 // clipboard owner that does not answer); a later start waits this long for it.
 constexpr int defaultPatienceMs = 15000;
-constexpr qint64 longestCommand = 32;
+// An "open" command carries a file's path.
+constexpr qint64 longestCommand = 8192;
 
 QString sanitized(QString name)
 {
@@ -75,7 +76,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::isCommand(const QString &word)
 {
-    return word == QLatin1String("show") || word == QLatin1String("toggle") || word == QLatin1String("quit");
+    return word == QLatin1String("show") || word == QLatin1String("toggle") || word == QLatin1String("quit")
+           || word.startsWith(QLatin1String("open\t"));
 }
 
 bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }

@@ -13,7 +13,7 @@ namespace vellumo {
 // One running program per data file. The running program holds the instance
 // lock beside the data file for its whole run and listens on a local socket in
 // the user's runtime folder; a later start hands its command ("show", "toggle",
-// "quit") to it and ends. The lock alone decides who runs: while a live process
+// "quit", or "open" and its tab-separated words) to it and ends. The lock alone decides who runs: while a live process
 // holds it, a later start never runs beside it, however long the running one
 // takes to answer; a lock left by a process that is gone is taken over.
 class SingleInstance final : public QObject {

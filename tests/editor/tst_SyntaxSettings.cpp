@@ -206,10 +206,10 @@ void TestSyntaxSettings::onlyShippedDefinitionsAndTheirMenu()
     // Rebuilding replaces the items instead of adding to them.
     document.rebuildSyntaxMenu();
     QCOMPARE(menu.actions().size(), files.size());
-    // Any item leads to the first listed definition.
-    document.setSyntaxDefinitionFilename(files.last());
+    // An item leads to its own definition.
+    document.setSyntaxDefinitionFilename(files.first());
     menu.actions().last()->trigger();
-    QCOMPARE(document.syntaxDefinitionFilename(), files.first());
+    QCOMPARE(document.syntaxDefinitionFilename(), files.last());
 }
 
 void TestSyntaxSettings::laterFileWinsASuffix()
