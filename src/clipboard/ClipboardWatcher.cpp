@@ -63,7 +63,8 @@ void ClipboardWatcher::pollPB()
     if (offered.contains(hint) && m_clipboard.data(hint).trimmed() == "secret")
         return;
     const QString text = m_clipboard.text();
-    if (text.isNull())
+    // Too large to keep (the status line's Mailbox::textTooLargeMessage()): not recorded.
+    if (text.isNull() || !Mailbox::canKeepText(text))
         return;
     if (m_clippings.count() > 0 && equalsComparedClipping(text))
         return;

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vellumo {
@@ -88,6 +89,8 @@ struct KeyedArchiver::Private {
         quint64 uid = 0;
     };
     RecentText recentTexts[256];
+    QByteArray lastLatin1[4];
+    size_t nextLatin1 = 0;
     // Identity lookups need every object to stay where it is until the archive is
     // done: the root holds its graph, and what records hand to encode() is held
     // here, so no address is freed and reused for something else meanwhile.
@@ -129,6 +132,7 @@ struct KeyedArchiver::Private {
     explicit Private(BinaryPropertyListWriter::Sink sink = {}) : w(std::move(sink))
     {
         objects.reserve(4096);
+        texts.reserve(1024);
         scratch.reserve(1024);
         std::fill(std::begin(keyRefs), std::end(keyRefs), noKey);
         w.setLimit(KeyedArchiver::maxBytes);
@@ -212,15 +216,20 @@ struct KeyedArchiver::Private {
                 return uid;
             }
         }
+        // Equal short texts made apart (a kind, a keep mark, a tag) are written
+        // once by value. Longer owned texts (titles) are found by address only:
+        // they are rarely equal without sharing their data, and hashing each one
+        // on every save costs more than the few bytes a duplicate would.
+        const bool byValue = text.size() <= (owned ? 16 : 64);
         quint64 uid = 0;
-        if (text.size() <= 64) {
+        if (byValue) {
             auto it = texts.constFind(text);
             if (it != texts.constEnd())
                 uid = it.value();
         }
         if (!uid) {
             uid = newUid(w.addString(text));
-            if (text.size() <= 64)
+            if (byValue)
                 texts.insert(text, uid);
         }
         if (owned) {
@@ -233,6 +242,39 @@ struct KeyedArchiver::Private {
         return uid;
     }
 
+    // A text held as Latin-1 bytes is written from them, found by their address
+    // as a string's data is (a clipping's body and its copy share them).
+    quint64 encodeLatin1(const QByteArray &latin1)
+    {
+        const void *identity = latin1.constData();
+        RecentText &recent = recentTexts[(quintptr(identity) >> 4) & 255];
+        if (recent.data == identity && recent.size == latin1.size())
+            return recent.uid;
+        if (const quint64 uid = textData.find(identity); uid && lengthOf[uid] == latin1.size()) {
+            recent = {identity, latin1.size(), uid};
+            return uid;
+        }
+        // Two values made from one string each hold their own bytes; a record's
+        // body and its copy come one after the other, so the last few texts
+        // written are compared by content before one is written again.
+        quint64 uid = 0;
+        for (const QByteArray &written : lastLatin1)
+            if (written.size() == latin1.size() && std::memcmp(written.constData(), latin1.constData(), size_t(latin1.size())) == 0) {
+                uid = textData.find(written.constData());
+                break;
+            }
+        if (!uid) {
+            uid = newUid(w.addLatin1String(latin1));
+            lastLatin1[nextLatin1++ % std::size(lastLatin1)] = latin1;
+        }
+        textData.insert(identity, uid);
+        if (lengthOf.size() <= uid)
+            lengthOf.resize(uid + 1 + lengthOf.size() / 2, -1);
+        lengthOf[uid] = latin1.size();
+        recent = {identity, latin1.size(), uid};
+        return uid;
+    }
+
     // The UID that stands for the value; the same shared object always gets the same one.
     quint64 encode(const Value &value)
     {
@@ -241,8 +283,10 @@ struct KeyedArchiver::Private {
         switch (value.type()) {
         case Value::Type::None:
             return 0;
-        case Value::Type::Text:
-            return encodeText(value.text());
+        case Value::Type::Text: {
+            const QByteArray latin1 = value.latin1Text();
+            return latin1.isNull() ? encodeText(value.text()) : encodeLatin1(latin1);
+        }
         case Value::Type::Integer:
             return newUid(w.addInteger(value.toInteger()));
         case Value::Type::Real:

@@ -121,11 +121,14 @@ struct KeyedUnarchiver::Private {
         qsizetype size = -1;
         qint32 id = 0;
     };
-    RecentKey recentKeys[16];
+    // Large enough that the few dozen literals rarely share a slot, so they are
+    // resolved by address without hashing.
+    RecentKey recentKeys[256];
 
     qint32 intern(const QString &key)
     {
-        RecentKey &slot = recentKeys[(quintptr(key.constData()) >> 4) & 15];
+        const quintptr address = quintptr(key.constData());
+        RecentKey &slot = recentKeys[((address >> 3) ^ (address >> 11)) & 255];
         if (slot.data == key.constData() && slot.size == key.size() && key.capacity() == 0)
             return slot.id;
         const qint32 id = internSlow(key);
@@ -215,7 +218,7 @@ struct KeyedUnarchiver::Private {
             return Value(r.data(o));
         case Kind::AsciiString:
         case Kind::Utf16String:
-            return Value(r.string(o));
+            return r.textValue(o);
         default:
             fail("unexpected object");
             return {};
