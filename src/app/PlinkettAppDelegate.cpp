@@ -17,8 +17,10 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTableView>
 
@@ -259,9 +261,14 @@ void PlinkettAppDelegate::openSysPrefs(QObject *)
 
 ClipboardWatcher *PlinkettAppDelegate::watcher()
 {
-    if (!m_watcher)
+    if (!m_watcher) {
         m_watcher = std::make_unique<ClipboardWatcher>(m_defaults, m_ports.clipboard,
                                                        *m_views.tabs.clippings.clippingsController, pbCount);
+        m_watcher->onTextTooLarge([status = QPointer<QLabel>(m_views.frame.statusLine)] {
+            if (status)
+                status->setText(Mailbox::textTooLargeMessage());
+        });
+    }
     return m_watcher.get();
 }
 

@@ -140,6 +140,12 @@ void ClipboardWatcher::readText(const std::shared_ptr<Read> &read)
         readSucceeded(*read);
         if (text->isNull())
             return;
+        // Larger than the data file could take back: not recorded at all.
+        if (!Mailbox::canKeepText(*text)) {
+            if (auto tell = std::exchange(m_tellTextTooLarge, {}))
+                tell();
+            return;
+        }
         if (m_clippings.count() > 0 && equalsComparedClipping(*text))
             return;
         capture(*text);

@@ -64,6 +64,9 @@ public:
     // ...and is done: the clipboard is examined again.
     void allowCopy();
 
+    // Told, once a run, that a copied text was too large to keep and was passed over.
+    void onTextTooLarge(std::function<void()> tell) { m_tellTextTooLarge = std::move(tell); }
+
     // Milliseconds until the current owner is asked again; 0 when it may be asked now.
     qint64 pauseRemainingMs() const;
     // Monotonic milliseconds, for a test that moves time itself.
@@ -99,6 +102,7 @@ private:
     int m_failures = 0;
     qint64 m_pauseUntilMs = 0;
     std::function<qint64()> m_clock;
+    std::function<void()> m_tellTextTooLarge;
 };
 
 } // namespace vellumo

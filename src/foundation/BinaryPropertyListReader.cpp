@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace vellumo {
 
@@ -193,6 +197,42 @@ QString BinaryPropertyListReader::string(const Object &object) const
     return s;
 }
 
+Value BinaryPropertyListReader::textValue(const Object &object) const
+{
+    const qsizetype n = qsizetype(object.count);
+    if (n < Value::compactTextFrom)
+        return Value(string(object));
+    const char *p = reinterpret_cast<const char *>(m_data + object.payload);
+    if (object.kind == Kind::AsciiString)
+        return Value::fromLatin1(QByteArray(p, n));
+    if (object.kind != Kind::Utf16String)
+        return {};
+    // Latin-1 when every unit's high byte is zero: the low bytes are the text.
+    QByteArray latin1(n, Qt::Uninitialized);
+    char *out = latin1.data();
+    const uchar *in = m_data + object.payload;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i + 16));
+        // Big-endian: the high byte of each unit comes first.
+        const __m128i highs = _mm_and_si128(lowBytes, _mm_or_si128(a, b));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(highs, _mm_setzero_si128())) != 0xFFFF)
+            return Value(string(object));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                         _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (in[2 * i] != 0)
+            return Value(string(object));
+        out[i] = char(in[2 * i + 1]);
+    }
+    return Value::fromLatin1(latin1);
+}
+
 bool BinaryPropertyListReader::stringEquals(const Object &object, QLatin1StringView text) const
 {
     if (!object.isString() || object.count != quint64(text.size()))
@@ -276,7 +316,7 @@ public:
                 *out = it.value();
                 return true;
             }
-            *out = o.kind == Kind::Data ? Value(r.data(o)) : Value(r.string(o));
+            *out = o.kind == Kind::Data ? Value(r.data(o)) : r.textValue(o);
             shared.insert(index, *out);
             return true;
         case Kind::Uid:

@@ -70,6 +70,9 @@ public:
     }
 
     QString string(const Object &object) const;
+    // The text as a value: long texts that are Latin-1 become bytes without
+    // passing through a string.
+    Value textValue(const Object &object) const;
     bool stringEquals(const Object &object, QLatin1StringView text) const;
     bool stringEquals(const Object &object, QStringView text) const;
     QByteArray data(const Object &object) const;

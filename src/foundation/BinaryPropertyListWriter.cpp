@@ -226,6 +226,57 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(QStringView te
     return r;
 }
 
+namespace {
+
+// The length of the ASCII run at the start of Latin-1 bytes.
+qsizetype asciiPrefix(const char *in, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i))) != 0)
+            break;
+#endif
+    while (i < n && uchar(in[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addLatin1String(QByteArrayView latin1)
+{
+    const Ref r = newObject();
+    const qsizetype n = latin1.size();
+    if (!fits(9 + n)) {
+        m_flushed += 9 + n;
+        return r;
+    }
+    const char *in = latin1.data();
+    if (asciiPrefix(in, n) == n) {
+        writeMarker(0x5, quint64(n));
+        std::memcpy(grow(n), in, size_t(n));
+        return r;
+    }
+    // Latin-1 is the first 256 code points: each byte is one UTF-16 unit.
+    writeMarker(0x6, quint64(n));
+    char *out = grow(2 * n);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        // Zero high bytes first: big-endian.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm_unpacklo_epi8(_mm_setzero_si128(), v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i + 16), _mm_unpackhi_epi8(_mm_setzero_si128(), v));
+    }
+#endif
+    for (; i < n; ++i) {
+        out[2 * i] = 0;
+        out[2 * i + 1] = in[i];
+    }
+    return r;
+}
+
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addKey(const QString &key)
 {
     auto it = m_keys.constFind(key);

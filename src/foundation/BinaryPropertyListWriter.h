@@ -36,6 +36,8 @@ public:
     Ref addData(QByteArrayView bytes);
     // ASCII when every character allows it, else UTF-16.
     Ref addString(QStringView text);
+    // The same for a text given as Latin-1 bytes.
+    Ref addLatin1String(QByteArrayView latin1);
     // One object per distinct key text, however often it is used.
     Ref addKey(QLatin1StringView key);
     Ref addKey(const QString &key);

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vellumo {
@@ -19,21 +20,28 @@ namespace {
 
 // Addresses to UIDs, for the objects already written: one flat table with
 // linear probing, since a large library asks it tens of thousands of times.
+// A text's entry also keeps the length it was found by, since a string's
+// address is its identity only together with its length. Object references in
+// the list are 32 bits wide, so UIDs and the lengths of texts that fit an
+// archive fit them too.
 class AddressMap {
 public:
-    // The UID stored for the address, or 0.
-    quint64 find(const void *key) const
+    struct Entry {
+        quint32 uid = 0; // 0: not there
+        quint32 length = 0;
+    };
+    Entry find(const void *key) const
     {
         if (m_slots.empty())
-            return 0;
+            return {};
         for (size_t i = slot(key);; i = (i + 1) & m_mask) {
             if (m_slots[i].key == key)
-                return m_slots[i].uid;
+                return m_slots[i].entry;
             if (!m_slots[i].key)
-                return 0;
+                return {};
         }
     }
-    void insert(const void *key, quint64 uid)
+    void insert(const void *key, quint64 uid, qsizetype length = 0)
     {
         if ((m_count + 1) * 2 > m_slots.size())
             grow();
@@ -41,13 +49,13 @@ public:
         while (m_slots[i].key && m_slots[i].key != key)
             i = (i + 1) & m_mask;
         m_count += m_slots[i].key ? 0 : 1;
-        m_slots[i] = {key, uid};
+        m_slots[i] = {key, {quint32(uid), quint32(length)}};
     }
 
 private:
     struct Slot {
         const void *key = nullptr;
-        quint64 uid = 0;
+        Entry entry;
     };
     size_t slot(const void *key) const { return size_t((quintptr(key) >> 4) * 0x9E3779B97F4A7C15ULL >> 20) & m_mask; }
     void grow()
@@ -58,7 +66,7 @@ private:
         m_count = 0;
         for (const Slot &s : old)
             if (s.key)
-                insert(s.key, s.uid);
+                insert(s.key, s.entry.uid, s.entry.length);
     }
 
     std::vector<Slot> m_slots;
@@ -78,7 +86,6 @@ struct KeyedArchiver::Private {
     // share it), which spares hashing every body on every save.
     QHash<QString, quint64> texts;
     AddressMap textData; // by the address of the first character, for owned strings
-    std::vector<qsizetype> lengthOf; // per text UID, the length it was found by
     quint64 emptyText = 0;
     // The same key texts come round in every record; a small table by address
     // answers them without hashing.
@@ -88,6 +95,8 @@ struct KeyedArchiver::Private {
         quint64 uid = 0;
     };
     RecentText recentTexts[256];
+    QByteArray lastLatin1[4];
+    size_t nextLatin1 = 0;
     // Identity lookups need every object to stay where it is until the archive is
     // done: the root holds its graph, and what records hand to encode() is held
     // here, so no address is freed and reused for something else meanwhile.
@@ -129,6 +138,7 @@ struct KeyedArchiver::Private {
     explicit Private(BinaryPropertyListWriter::Sink sink = {}) : w(std::move(sink))
     {
         objects.reserve(4096);
+        texts.reserve(1024);
         scratch.reserve(1024);
         std::fill(std::begin(keyRefs), std::end(keyRefs), noKey);
         w.setLimit(KeyedArchiver::maxBytes);
@@ -207,29 +217,63 @@ struct KeyedArchiver::Private {
             if (recent.data == identity && recent.size == text.size())
                 return recent.uid;
             // A string's address is its identity only together with its length.
-            if (const quint64 uid = textData.find(identity); uid && lengthOf[uid] == text.size()) {
+            if (const auto found = textData.find(identity); found.uid && found.length == quint64(text.size())) {
+                const quint64 uid = found.uid;
                 recent = {identity, text.size(), uid};
                 return uid;
             }
         }
+        // Equal short texts made apart (a kind, a keep mark, a tag) are written
+        // once by value. Longer owned texts (titles) are found by address only:
+        // they are rarely equal without sharing their data, and hashing each one
+        // on every save costs more than the few bytes a duplicate would.
+        const bool byValue = text.size() <= (owned ? 16 : 64);
         quint64 uid = 0;
-        if (text.size() <= 64) {
+        if (byValue) {
             auto it = texts.constFind(text);
             if (it != texts.constEnd())
                 uid = it.value();
         }
         if (!uid) {
             uid = newUid(w.addString(text));
-            if (text.size() <= 64)
+            if (byValue)
                 texts.insert(text, uid);
         }
         if (owned) {
-            textData.insert(identity, uid);
-            if (lengthOf.size() <= uid)
-                lengthOf.resize(uid + 1 + lengthOf.size() / 2, -1);
-            lengthOf[uid] = text.size();
+            textData.insert(identity, uid, text.size());
             recent = {identity, text.size(), uid};
         }
+        return uid;
+    }
+
+    // A text held as Latin-1 bytes is written from them, found by their address
+    // as a string's data is (a clipping's body and its copy share them).
+    quint64 encodeLatin1(const QByteArray &latin1)
+    {
+        const void *identity = latin1.constData();
+        RecentText &recent = recentTexts[(quintptr(identity) >> 4) & 255];
+        if (recent.data == identity && recent.size == latin1.size())
+            return recent.uid;
+        if (const auto found = textData.find(identity); found.uid && found.length == quint64(latin1.size())) {
+            const quint64 uid = found.uid;
+            recent = {identity, latin1.size(), uid};
+            return uid;
+        }
+        // Two values made from one string each hold their own bytes; a record's
+        // body and its copy come one after the other, so the last few texts
+        // written are compared by content before one is written again.
+        quint64 uid = 0;
+        for (const QByteArray &written : lastLatin1)
+            if (written.size() == latin1.size() && std::memcmp(written.constData(), latin1.constData(), size_t(latin1.size())) == 0) {
+                uid = textData.find(written.constData()).uid;
+                break;
+            }
+        if (!uid) {
+            uid = newUid(w.addLatin1String(latin1));
+            lastLatin1[nextLatin1++ % std::size(lastLatin1)] = latin1;
+        }
+        textData.insert(identity, uid, latin1.size());
+        recent = {identity, latin1.size(), uid};
         return uid;
     }
 
@@ -241,8 +285,10 @@ struct KeyedArchiver::Private {
         switch (value.type()) {
         case Value::Type::None:
             return 0;
-        case Value::Type::Text:
-            return encodeText(value.text());
+        case Value::Type::Text: {
+            const QByteArray latin1 = value.latin1Text();
+            return latin1.isNull() ? encodeText(value.text()) : encodeLatin1(latin1);
+        }
         case Value::Type::Integer:
             return newUid(w.addInteger(value.toInteger()));
         case Value::Type::Real:
@@ -279,7 +325,7 @@ struct KeyedArchiver::Private {
         }
         if (!identity)
             return 0;
-        if (const quint64 uid = shared.find(identity))
+        if (const quint64 uid = shared.find(identity).uid)
             return uid;
         // Every object written as a dictionary counts, as the reader counts them.
         if (depth >= KeyedUnarchiver::maxDepth)

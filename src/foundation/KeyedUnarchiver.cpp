@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace vellumo {
 
 namespace {
@@ -121,11 +123,14 @@ struct KeyedUnarchiver::Private {
         qsizetype size = -1;
         qint32 id = 0;
     };
-    RecentKey recentKeys[16];
+    // Large enough that the few dozen literals rarely share a slot, so they are
+    // resolved by address without hashing.
+    RecentKey recentKeys[256];
 
     qint32 intern(const QString &key)
     {
-        RecentKey &slot = recentKeys[(quintptr(key.constData()) >> 4) & 15];
+        const quintptr address = quintptr(key.constData());
+        RecentKey &slot = recentKeys[((address >> 3) ^ (address >> 11)) & 255];
         if (slot.data == key.constData() && slot.size == key.size() && key.capacity() == 0)
             return slot.id;
         const qint32 id = internSlow(key);
@@ -215,7 +220,7 @@ struct KeyedUnarchiver::Private {
             return Value(r.data(o));
         case Kind::AsciiString:
         case Kind::Utf16String:
-            return Value(r.string(o));
+            return r.textValue(o);
         default:
             fail("unexpected object");
             return {};
@@ -576,14 +581,66 @@ ReadResult KeyedUnarchiver::unarchive(const QByteArray &bytes)
     return result;
 }
 
+namespace {
+
+// Memory for reading a whole file into, in pages of 2 MiB where the system
+// offers them: a large data file read into ordinary pages spends a good part of
+// its loading on faulting in thousands of fresh pages. Everything read from the
+// archive is copied out of it, so it goes as soon as the archive is read.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(qsizetype size)
+    {
+        constexpr size_t huge = size_t(2) << 20;
+        m_length = (size_t(size) + 2 * huge - 1) / huge * huge;
+        void *p = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_mapping = p;
+        m_data = reinterpret_cast<char *>((quintptr(p) + huge - 1) & ~quintptr(huge - 1));
+        ::madvise(m_data, m_length - size_t(m_data - static_cast<char *>(p)), MADV_HUGEPAGE);
+    }
+    ~ReadBuffer()
+    {
+        if (m_mapping)
+            ::munmap(m_mapping, m_length);
+    }
+    ReadBuffer(const ReadBuffer &) = delete;
+    ReadBuffer &operator=(const ReadBuffer &) = delete;
+    char *data() const { return m_data; }
+
+private:
+    void *m_mapping = nullptr;
+    char *m_data = nullptr;
+    size_t m_length = 0;
+};
+
+} // namespace
+
 ReadResult KeyedUnarchiver::unarchiveFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {Value(), file.errorString()};
-    if (file.size() > maxArchiveBytes)
+    const qint64 size = file.size();
+    if (size > maxArchiveBytes)
         return {Value(), QStringLiteral("archive too large")};
-    return unarchive(file.readAll());
+    // Small files and special ones (a size of 0 says nothing) are read plainly.
+    if (size < (qint64(1) << 20))
+        return unarchive(file.readAll());
+    ReadBuffer buffer(size);
+    if (!buffer.data())
+        return unarchive(file.readAll());
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(buffer.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got != size || !file.atEnd())
+        return {Value(), QStringLiteral("the file changed while it was read")};
+    return unarchive(QByteArray::fromRawData(buffer.data(), qsizetype(size)));
 }
 
 } // namespace vellumo

@@ -12,10 +12,37 @@ namespace vellumo {
 
 Value Object::valueForKey(const QString &) const { return {}; }
 
+void Value::setText(const QString &text)
+{
+    if (text.size() >= compactTextFrom && QtPrivate::isLatin1(QStringView(text)))
+        m_data = CompactText{text.toLatin1()};
+    else
+        m_data = text;
+}
+
+Value Value::fromLatin1(const QByteArray &latin1)
+{
+    Value v;
+    if (latin1.size() >= compactTextFrom)
+        v.m_data = CompactText{latin1};
+    else
+        v.m_data = QString::fromLatin1(latin1);
+    return v;
+}
+
 QString Value::text() const
 {
     if (auto p = std::get_if<QString>(&m_data))
         return *p;
+    if (auto p = std::get_if<CompactText>(&m_data))
+        return QString::fromLatin1(p->latin1);
+    return {};
+}
+
+QByteArray Value::latin1Text() const
+{
+    if (auto p = std::get_if<CompactText>(&m_data))
+        return p->latin1;
     return {};
 }
 
@@ -92,7 +119,7 @@ qint64 Value::toInteger() const
 {
     switch (type()) {
     case Type::Text:
-        return leadingInteger(std::get<QString>(m_data));
+        return leadingInteger(text());
     case Type::Integer:
         return std::get<qint64>(m_data);
     case Type::Real: {
@@ -117,8 +144,9 @@ double Value::toReal() const
     switch (type()) {
     case Type::Text: {
         bool ok = false;
-        const double d = std::get<QString>(m_data).trimmed().toDouble(&ok);
-        return ok ? d : double(leadingInteger(std::get<QString>(m_data)));
+        const QString t = text();
+        const double d = t.trimmed().toDouble(&ok);
+        return ok ? d : double(leadingInteger(t));
     }
     case Type::Integer:
         return double(std::get<qint64>(m_data));
@@ -135,7 +163,7 @@ bool Value::toBool() const
 {
     if (type() == Type::Text) {
         // "YES", "true", "1"…: the first significant character decides.
-        const QString t = std::get<QString>(m_data).trimmed();
+        const QString t = text().trimmed();
         qsizetype i = 0;
         if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
             ++i;
@@ -155,7 +183,7 @@ QString Value::toText() const
 {
     switch (type()) {
     case Type::Text:
-        return std::get<QString>(m_data);
+        return text();
     case Type::Integer:
         return QString::number(std::get<qint64>(m_data));
     case Type::Real:
@@ -218,6 +246,11 @@ bool Value::operator==(const Value &other) const
                 return false;
         return true;
     }
+    case Type::Text:
+        // Both forms of text may meet (one value made from a string, one read as bytes).
+        if (m_data.index() != other.m_data.index())
+            return text() == other.text();
+        return m_data == other.m_data;
     default:
         return m_data == other.m_data;
     }

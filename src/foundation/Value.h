@@ -40,8 +40,8 @@ public:
     enum class Type { None, Text, Integer, Real, Boolean, Date, Data, Picture, Array, Dictionary, Object };
 
     Value() = default;
-    Value(const QString &text) : m_data(text) {}
-    Value(const char *text) : m_data(QString::fromUtf8(text)) {}
+    Value(const QString &text) { setText(text); }
+    Value(const char *text) { setText(QString::fromUtf8(text)); }
     Value(int number) : m_data(qint64(number)) {}
     Value(qint64 number) : m_data(number) {}
     Value(double number) : m_data(number) {}
@@ -56,7 +56,15 @@ public:
         requires std::is_base_of_v<Object, T>
     Value(std::shared_ptr<T> object) : m_data(ObjectRef(std::move(object))) {}
 
-    Type type() const { return Type(m_data.index()); }
+    // A long text whose characters are all Latin-1 (most copied text) is held
+    // as one byte a character, half its UTF-16 size; text() gives it back as a
+    // string. Texts shorter than this stay strings, so keys and titles cost no
+    // conversion when read.
+    static constexpr qsizetype compactTextFrom = 128;
+    // The text from Latin-1 bytes, held as they are when it is long enough.
+    static Value fromLatin1(const QByteArray &latin1);
+
+    Type type() const { return m_data.index() == compactTextIndex ? Type::Text : Type(m_data.index()); }
     bool isNone() const { return type() == Type::None; }
     bool isText() const { return type() == Type::Text; }
     bool isNumber() const { return type() == Type::Integer || type() == Type::Real || type() == Type::Boolean; }
@@ -73,6 +81,8 @@ public:
     ArrayRef array() const;
     DictionaryRef dictionary() const;
     ObjectRef object() const;
+    // The Latin-1 bytes of a text held as such; null for every other value.
+    QByteArray latin1Text() const;
     template <class T> std::shared_ptr<T> objectAs() const { return std::dynamic_pointer_cast<T>(object()); }
 
     // Loose readings, as the program reads settings and properties: a number from
@@ -105,8 +115,15 @@ public:
     QString debugDescription() const;
 
 private:
+    struct CompactText {
+        QByteArray latin1;
+        bool operator==(const CompactText &other) const { return latin1 == other.latin1; }
+    };
+    static constexpr size_t compactTextIndex = 11;
+    void setText(const QString &text);
+
     std::variant<std::monostate, QString, qint64, double, bool, QDateTime, QByteArray, PictureRef, ArrayRef,
-                 DictionaryRef, ObjectRef>
+                 DictionaryRef, ObjectRef, CompactText>
         m_data;
 };
 

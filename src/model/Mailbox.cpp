@@ -21,9 +21,11 @@ void Mailbox::setClippedText(const QString &text, const QString &title)
 {
     if (!m_properties)
         return;
-    m_properties->set(QStringLiteral("body"), text);
+    // The body and the copy compared with share one value: the text is held once.
+    const Value body(text);
+    m_properties->set(QStringLiteral("body"), body);
     m_properties->set(QStringLiteral("title"), title);
-    m_properties->set(QStringLiteral("bodystring"), text);
+    m_properties->set(QStringLiteral("bodystring"), body);
     m_properties->set(QStringLiteral("image"), Picture::named(QStringLiteral("clippingImage")));
 }
 

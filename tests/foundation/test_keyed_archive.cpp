@@ -144,6 +144,47 @@ private slots:
         }
     }
 
+    // Long texts are held as one byte a character when they allow it; every kind
+    // of text reads back the same however it is held, and another reader of the
+    // file sees the same text.
+    void textsOfEveryLengthAndAlphabetRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("compact");
+        const qsizetype n = Value::compactTextFrom;
+        QTest::newRow("short ascii") << QString(n - 1, u'a') << false;
+        QTest::newRow("ascii") << QString(n, u'a') << true;
+        QTest::newRow("latin-1") << (QString(n, u'a') + QStringLiteral("Grüße, naïve résumé ÿ")).repeated(9) << true;
+        QTest::newRow("latin-1 first") << (QStringLiteral("é") + QString(300, u'z')) << true;
+        QTest::newRow("beyond latin-1") << (QString(n, u'a') + QStringLiteral("€")) << false;
+        QTest::newRow("pairs") << QStringLiteral("\U0001F600").repeated(n) << false;
+        QTest::newRow("lone half") << (QString(n, u'a') + QChar(0xD800)) << false;
+    }
+    void textsOfEveryLengthAndAlphabetRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, compact);
+        const Value v(text);
+        QCOMPARE(v.latin1Text().isNull(), !compact);
+        QVERIFY(v.isText());
+        QCOMPARE(v.text(), text);
+        QVERIFY(v == Value::fromLatin1(text.toLatin1()) || !compact);
+
+        // Held twice in the archive's dictionary, read back once.
+        const auto root = DictionaryObject::make({{"body", v}, {"bodystring", v}});
+        const Value back = roundTrip(root);
+        QVERIFY(back.isDictionary());
+        const Value body = back.dictionary()->value("body");
+        const QString expected = compact || !text.endsWith(QChar(0xD800)) ? text : text.chopped(1) + QChar(0xFFFD);
+        QCOMPARE(body.text(), expected);
+        QCOMPARE(body.latin1Text().isNull(), !compact);
+        if (compact)
+            QVERIFY(body.latin1Text().constData() == back.dictionary()->value("bodystring").latin1Text().constData());
+        QCOMPARE(PropertyList::read(PropertyList::write(Value(ArrayObject::make({v})), PropertyList::Format::Xml))
+                     .value.array()->at(0).text(),
+                 expected.contains(QChar(0xFFFD)) ? expected : text);
+    }
+
     void sharedObjectsStayShared()
     {
         const auto tags = ArrayObject::make({Value("a")});

@@ -199,6 +199,49 @@ private slots:
         QCOMPARE(KeyedArchiver::archivedData(back), first);
     }
 
+    // A clipping's body and the copy the watcher compares with are one text in
+    // memory, when it is made and when it is read back.
+    void clippingHoldsItsTextOnce()
+    {
+        const QString text = QStringLiteral("Grüße aus der Zwischenablage. ").repeated(70);
+        auto clipping = Mailbox::make();
+        clipping->setClippedText(text, text.left(75));
+        const auto sameStorage = [](const DictionaryRef &p) {
+            const QByteArray body = p->value("body").latin1Text();
+            return !body.isNull() && body.size() == 2100
+                   && body.constData() == p->value("bodystring").latin1Text().constData();
+        };
+        QVERIFY(sameStorage(clipping->properties()));
+        const Value back = saveAndLoad(Value(ArrayObject::make({Value(clipping)})));
+        QVERIFY(sameStorage(Record::propertiesOf(back.array()->at(0))));
+        QCOMPARE(Record::propertiesOf(back.array()->at(0))->value("body").text(), text);
+    }
+
+    // A clipping keeps a text up to 64 MiB of UTF-8, however its units count.
+    void clippingTextLimit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<bool>("kept");
+        const qsizetype limit = Mailbox::maxTextBytes;
+        QTest::newRow("ascii at the limit") << QString("a") << limit << true;
+        QTest::newRow("ascii past the limit") << QString("a") << limit + 1 << false;
+        QTest::newRow("two bytes a unit") << QString("\u00e9") << limit / 2 << true;
+        QTest::newRow("two bytes a unit, past") << QString("\u00e9") << limit / 2 + 1 << false;
+        // Fewer units than the limit, more bytes.
+        QTest::newRow("three bytes a unit, past") << QString("\u4e16") << limit / 3 + 1 << false;
+        QTest::newRow("pairs at the limit") << QString("\U0001F600") << limit / 4 << true;
+        QTest::newRow("pairs past the limit") << QString("\U0001F600") << limit / 4 + 1 << false;
+    }
+    void clippingTextLimit()
+    {
+        QFETCH(QString, unit);
+        QFETCH(qsizetype, count);
+        QFETCH(bool, kept);
+        QCOMPARE(Mailbox::canKeepText(unit.repeated(count)), kept);
+        QVERIFY(Mailbox::textTooLargeMessage().contains("64 MB"));
+    }
+
     void storedRecordWithoutPropertiesStaysEmpty()
     {
         // An archive whose File object carries no keys at all.
