@@ -16,6 +16,7 @@
 #include "KeepOpenToggles.h"
 #include "StatusItemController.h"
 #include "TabSwitcher.h"
+#include "UsedDocuments.h"
 #include "WindowPresenter.h"
 #include "WindowShell.h"
 #include "XdgPaths.h"
@@ -264,13 +265,10 @@ void PlinkettAppDelegate::applicationWillTerminate()
     m_terminated = true;
     saveDataToDisk();
 
-    auto paths = ArrayObject::make();
-    if (recentController)
-        for (const Value &entry : recentController->arrangedObjects())
-            paths->append(entry.valueForKeyPath(QStringLiteral("properties.path")));
-    QString error;
-    if (!PropertyList::writeFile(usedDocumentsPath(), paths, PropertyList::Format::Xml, &error))
-        qWarning("Vellumo: the used-documents list could not be written: %s", qPrintable(error));
+    // Entries without a path are left out: one of them would keep the whole
+    // file from being written.
+    UsedDocuments::write(usedDocumentsPath(),
+                         UsedDocuments::pathsOf(recentController ? recentController->arrangedObjects() : QList<Value>()));
 }
 
 // Window ------------------------------------------------------------------------
