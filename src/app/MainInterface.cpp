@@ -13,10 +13,15 @@
 #include "File.h"
 #include "Mailbox.h"
 #include "Recent.h"
+#include "LocalRecentDocumentFiles.h"
+#include "Platform.h"
+#include "RecentsInterface.h"
+#include "XbelRecentListPort.h"
 #include "SearchFilter.h"
 #include "ShellInterface.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -107,6 +112,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindTabView();
     new ShellInterface(*m_delegate, m_defaults, this);
     bindLibrary();
+    bindRecents();
 }
 
 MainInterface::~MainInterface() = default;
@@ -325,6 +331,20 @@ void MainInterface::bindLibrary()
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
     d.library = new LibraryInterface(std::move(outlets), &d, this);
     d.library->awakeFromNib();
+}
+
+// The Recent tab follows the desktop's recent documents from now on.
+void MainInterface::bindRecents()
+{
+    auto &d = *m_delegate;
+    d.recentDocuments = new RecentsInterface(
+        {&m_defaults, m_window.get(), d.recentController, d.recentsTable,
+         m_window->findChild<QBoxLayout *>(QStringLiteral("recentsTop")), [&d] { d.activateIgnoringOtherApps(); },
+         PlinkettAppDelegate::usedDocumentsPath()},
+        {Platform::alerts(), Platform::panels(), std::make_unique<XbelRecentListPort>(),
+         std::make_unique<LocalRecentDocumentFiles>()},
+        this);
+    d.recentDocuments->awakeFromNib();
 }
 
 void MainInterface::load()

@@ -13,6 +13,8 @@
 #include "Picture.h"
 #include "Platform.h"
 #include "PropertyList.h"
+#include "RecentCommands.h"
+#include "RecentsInterface.h"
 #include "KeepOpenToggles.h"
 #include "StatusItemController.h"
 #include "TabSwitcher.h"
@@ -453,11 +455,11 @@ void PlinkettAppDelegate::fakeCommandV()
 
 // Each one hands the command on with its sender, once the interface has made the library.
 void PlinkettAppDelegate::clearClippingList(QObject *sender) { if (library) library->commands().clearClippingList(sender); }
-void PlinkettAppDelegate::clearRecentList(QObject *sender) { if (library) library->commands().clearRecentList(sender); }
+void PlinkettAppDelegate::clearRecentList(QObject *sender) { if (recentDocuments) recentDocuments->commands().clearRecentList(sender); }
 void PlinkettAppDelegate::newItem(QObject *sender) { if (library) library->commands().newItem(sender); }
 void PlinkettAppDelegate::deleteItem(QObject *sender) { if (library) library->commands().deleteItem(sender); }
 void PlinkettAppDelegate::deleteClipping(QObject *sender) { if (library) library->commands().deleteClipping(sender); }
-void PlinkettAppDelegate::deleteRecent(QObject *sender) { if (library) library->commands().deleteRecent(sender); }
+void PlinkettAppDelegate::deleteRecent(QObject *sender) { if (recentDocuments) recentDocuments->commands().deleteRecent(sender); }
 void PlinkettAppDelegate::newGroup(QObject *sender) { if (library) library->commands().newGroup(sender); }
 void PlinkettAppDelegate::deleteGroup(QObject *sender) { if (library) library->commands().deleteGroup(sender); }
 void PlinkettAppDelegate::openGroupsPanel(QObject *sender) { if (library) library->commands().openGroupsPanel(sender); }
@@ -475,7 +477,13 @@ void PlinkettAppDelegate::exportArchive(QObject *sender) { if (library) library-
 void PlinkettAppDelegate::importArchive(QObject *sender) { if (library) library->commands().importArchive(sender); }
 void PlinkettAppDelegate::openSheet(QObject *sender) { if (library) library->commands().openSheet(sender); }
 void PlinkettAppDelegate::closeSheet(QObject *sender) { if (library) library->commands().closeSheet(sender); }
-void PlinkettAppDelegate::deleteShown(QObject *sender) { if (library) library->commands().deleteShown(sender); }
+void PlinkettAppDelegate::deleteShown(QObject *sender)
+{
+    if (m_defaults.integer(QStringLiteral("selectedTabIndex")) == 2)
+        deleteRecent(sender);
+    else if (library)
+        library->commands().deleteShown(sender);
+}
 
 void PlinkettAppDelegate::didEndSheet(QWidget *sheet, int returnCode, QObject *contextInfo)
 {

@@ -27,6 +27,7 @@ class Defaults;
 class LibraryInterface;
 class MainWindow;
 class PasteBack;
+class RecentsInterface;
 class WindowShell;
 
 // Owns the four collections for the whole run, loads them at start, saves them
@@ -103,6 +104,8 @@ public:
     QWidget *aboutWindow = nullptr;
     // The library's commands, panels, drag and drop and tag completion.
     LibraryInterface *library = nullptr;
+    // The Recent tab: following the desktop's recent documents, its commands.
+    RecentsInterface *recentDocuments = nullptr;
 
     // The clipboard change count last examined.
     qint64 pbCount = 0;
