@@ -2,7 +2,8 @@
 # The CPU time Vellumo spends sitting idle: the large library loaded, the window
 # shown, another program owning the clipboard, and nobody touching anything.
 # What runs meanwhile is the clipboard poll twice a second (which must not ask
-# the clipboard's owner anything while nothing changes) and whatever else wakes.
+# the clipboard's owner anything while nothing changes), the watch on the
+# desktop's recent list (1 000 documents, unchanged) and whatever else wakes.
 #
 #   bench/idle-cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build, 60)
 #
@@ -43,6 +44,24 @@ cat >"$XDG_CONFIG_HOME/Vellumo/Vellumo.plist" <<'PLIST'
 <plist version="1.0"><dict><key>firstStartEver</key><integer>1</integer></dict></plist>
 PLIST
 "$make_library" "$XDG_DATA_HOME/Vellumo/Vellumo.mdb" >/dev/null
+# The desktop's recent list, watched the whole time: 1 000 documents, as a
+# desktop that has been used for a while keeps them.
+python3 - "$XDG_DATA_HOME/recently-used.xbel" "$home/Documents" <<'PY'
+import os, sys, urllib.parse
+path, docs = sys.argv[1], sys.argv[2]
+os.makedirs(docs, exist_ok=True)
+with open(path, "w") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<xbel version="1.0"\n'
+            '      xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"\n'
+            '      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"\n>\n')
+    for i in range(1000):
+        doc = os.path.join(docs, "document %d.txt" % i)
+        when = "2024-01-%02dT%02d:%02d:00.000000Z" % (1 + i // 1440 % 28, i // 60 % 24, i % 60)
+        f.write('  <bookmark href="file://%s" added="%s" modified="%s" visited="%s">\n'
+                '    <info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>'
+                '</metadata></info>\n  </bookmark>\n' % (urllib.parse.quote(doc), when, when, when))
+    f.write("</xbel>\n")
+PY
 
 "$vellumo" >/dev/null 2>"$home/stderr.log" &
 pid=$!

@@ -19,11 +19,63 @@ QDateTime RecentListItem::lastUsed() const
 
 namespace XbelReader {
 
+namespace {
+
+// "2024-03-01T10:00:00.123456Z", as GLib writes every date: read by hand,
+// since Qt's general reader costs more than the rest of the list together.
+QDateTime parseUtcDate(QStringView text)
+{
+    const auto number = [&text](qsizetype at, qsizetype length, int &out) {
+        out = 0;
+        for (qsizetype i = at; i < at + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    if (text.size() < 20 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':'
+        || text.at(16) != u':' || text.back() != u'Z')
+        return {};
+    int year, month, day, hour, minute, second, msec = 0;
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour)
+        || !number(14, 2, minute) || !number(17, 2, second))
+        return {};
+    qsizetype at = 19;
+    if (text.at(at) == u'.') {
+        qsizetype digits = 0;
+        for (++at; at < text.size() - 1; ++at, ++digits) {
+            const char16_t c = text.at(at).unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            if (digits < 3)
+                msec = msec * 10 + (c - u'0');
+        }
+        if (digits == 0)
+            return {};
+        for (; digits < 3; ++digits)
+            msec *= 10;
+    }
+    if (at != text.size() - 1)
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
 QDateTime parseDate(QStringView text)
 {
-    // GLib writes microseconds ("…T10:11:12.123456Z"), older writers none;
-    // Qt reads at most milliseconds, so the rest of the fraction is dropped.
-    QString trimmed = text.trimmed().toString();
+    text = text.trimmed();
+    if (QDateTime date = parseUtcDate(text); date.isValid())
+        return date;
+    // Other writers may give an offset instead of Z; Qt reads at most
+    // milliseconds, so the rest of a fraction is dropped first.
+    QString trimmed = text.toString();
     const qsizetype dot = trimmed.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         qsizetype end = dot + 1;

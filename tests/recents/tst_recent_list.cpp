@@ -93,6 +93,27 @@ private slots:
         QCOMPARE(items.at(0).added, QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC));
     }
 
+    void datesAsWritersGiveThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("date");
+        const QDate day(2024, 3, 1);
+        QTest::newRow("microseconds") << "2024-03-01T10:00:00.123456Z" << QDateTime(day, QTime(10, 0, 0, 123), Qt::UTC);
+        QTest::newRow("one digit") << "2024-03-01T10:00:00.5Z" << QDateTime(day, QTime(10, 0, 0, 500), Qt::UTC);
+        QTest::newRow("whole seconds") << "2024-03-01T10:00:00Z" << QDateTime(day, QTime(10, 0), Qt::UTC);
+        QTest::newRow("offset") << "2024-03-01T12:00:00.250000+02:00" << QDateTime(day, QTime(10, 0, 0, 250), Qt::UTC);
+        QTest::newRow("no such day") << "2024-02-30T10:00:00Z" << QDateTime();
+        QTest::newRow("not a date") << "yesterday" << QDateTime();
+        QTest::newRow("empty fraction") << "2024-03-01T10:00:00.Z" << QDateTime();
+    }
+
+    void datesAsWritersGiveThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, date);
+        QCOMPARE(XbelReader::parseDate(text), date);
+    }
+
     void faultyFilesGiveNoItems_data()
     {
         QTest::addColumn<QByteArray>("bytes");
