@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
 
@@ -57,8 +58,16 @@ void RecentsInterface::addControls(const RecentsOutlets &outlets)
         {"clearRecentList", tr("Clear List"), {}, [this](QObject *s) { m_commands->clearRecentList(s); }, false},
     };
     QTableView *table = outlets.recentsTable;
-    if (table)
-        table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (table) {
+        // A menu of our own: the table also carries the window's key actions,
+        // which have no text to show.
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint &at) {
+            QMenu menu(table);
+            menu.addActions(m_actions);
+            menu.exec(table->viewport()->mapToGlobal(at));
+        });
+    }
     for (const Control &control : controls) {
         auto *action = new QAction(control.text, table ? static_cast<QObject *>(table) : this);
         action->setObjectName(QString::fromLatin1(control.name));
