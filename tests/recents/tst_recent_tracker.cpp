@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "KeyedArchiver.h"
 #include "PropertyList.h"
+#include "RecentCommands.h"
 
 #include <QDir>
 #include <QMimeData>
@@ -336,6 +337,21 @@ private slots:
         QVERIFY(!model->canDropMimeData(drag.get(), Qt::MoveAction, 2, 0, {}));
         QVERIFY(!model->dropMimeData(drag.get(), Qt::CopyAction, 2, 0, {}));
         QCOMPARE(f->shownPaths(), (QStringList{"/docs/first.txt", "/docs/second.txt", "/docs/third.txt"}));
+    }
+
+    // Removing from the list takes the entry the alert asked about, even when
+    // the desktop opened a document meanwhile and the list selected that one.
+    void removingFromTheListTakesTheEntryAskedAbout()
+    {
+        RecentCommands commands(&f->list, f->defaults, f->alerts, &f->window, {});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        f->entry(QStringLiteral("/docs/other.txt"), now.addSecs(-20));
+        f->list.setSelectedObjects({f->entry(QStringLiteral("/docs/asked.txt"), now.addSecs(-10))});
+        f->alerts.whileShown = [this] { f->desktop.open(QStringLiteral("/docs/opened-meanwhile.txt")); };
+        f->alerts.script.answer(QStringLiteral("Remove"));
+        commands.deleteRecent();
+        QCOMPARE(f->shownPaths(), (QStringList{"/docs/opened-meanwhile.txt", "/docs/other.txt"}));
+        QCOMPARE(f->defaults.integer(QStringLiteral("selectedTabIndex")), 2);
     }
 
 private:
