@@ -67,7 +67,8 @@ class RecentDocumentsTest(VellumoTestCase):
         s.write_settings({"firstStartEver": 1})
         s.start()
         # The seeding a second after start found the desktop's list empty.
-        self.assertEqual(wait_for(self.used_documents, timeout=20), [], s.stderr())
+        self.assertTrue(wait_for(lambda: self.used_documents() is not None, timeout=20), s.stderr())
+        self.assertEqual(self.used_documents(), [])
 
         report = self.document("report.txt")
         notes = self.document("My Notes été.txt")
