@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The CPU time and wake-ups Vellumo spends sitting idle: the window shown,
 # another program owning the clipboard, and nobody touching anything. Nothing
-# should run meanwhile: the clipboard is examined only when it says it changed.
+# should run meanwhile: the clipboard is examined only when it says it changed,
+# and the desktop's recent list (1 000 documents, unchanged) costs nothing while
+# it does not change.
 # With CopyQ installed, the same minute is measured for it beside Vellumo.
 #
 #   bench/idle-cpu.sh [BUILD_DIR] [SECONDS] [LIBRARY]   (defaults: build, 60, large)
@@ -33,6 +35,25 @@ measure() { # NAME PID
   awk -v name="$1" -v ms="$ms" -v s="$seconds" -v res=$((1000 / hz)) -v wake="$wake" -v lib="$library" \
     'BEGIN { printf "%-8s idle, %s library: %d ms of CPU in %d s (%.3f%% of one core; resolution %d ms), %d wake-ups\n", name, lib, ms, s, ms / (s * 10), res, wake }'
 }
+
+# The desktop's recent list, watched the whole time: 1 000 documents, as a
+# desktop that has been used for a while keeps them.
+python3 - "$XDG_DATA_HOME/recently-used.xbel" "$bench_home/Documents" <<'PY'
+import os, sys, urllib.parse
+path, docs = sys.argv[1], sys.argv[2]
+os.makedirs(docs, exist_ok=True)
+with open(path, "w") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<xbel version="1.0"\n'
+            '      xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"\n'
+            '      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"\n>\n')
+    for i in range(1000):
+        doc = os.path.join(docs, "document %d.txt" % i)
+        when = "2024-01-%02dT%02d:%02d:00.000000Z" % (1 + i // 1440 % 28, i // 60 % 24, i % 60)
+        f.write('  <bookmark href="file://%s" added="%s" modified="%s" visited="%s">\n'
+                '    <info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>'
+                '</metadata></info>\n  </bookmark>\n' % (urllib.parse.quote(doc), when, when, when))
+    f.write("</xbel>\n")
+PY
 
 bench_start_vellumo "$vellumo"
 # Another program owns the clipboard for the whole minute, as one usually does.

@@ -68,13 +68,13 @@ const Command commandList[] = {
     // Delete belongs to each list (the list keys below), so that it keeps
     // deleting characters in the search fields and the editor; the menu entry
     // deletes on the list the window shows.
-    {"deleteShown", send<&L::deleteShown>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Delete"), {},
+    {"deleteShown", send<&D::deleteShown>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Delete"), {},
      QKeyCombination(Qt::Key_Delete), true},
     {"deleteGroup", send<&L::deleteGroup>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Delete Group"),
      Qt::CTRL | Qt::SHIFT | Qt::Key_Delete},
     {"clearClippingList", send<&L::clearClippingList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Clippings"),
      Qt::CTRL | Qt::SHIFT | Qt::Key_K},
-    {"clearRecentList", send<&L::clearRecentList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Recent Documents")},
+    {"clearRecentList", send<&D::clearRecentList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Recent Documents")},
     // Ctrl+F is the window's own key for the shown tab's search field.
     {"searchItem", send<&L::searchItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Find"), {}, Qt::CTRL | Qt::Key_F,
      true},
@@ -90,7 +90,7 @@ const Command commandList[] = {
     // Reached by buttons, list keys and the tray menu only.
     {"deleteItem", send<&L::deleteItem>},
     {"deleteClipping", send<&L::deleteClipping>},
-    {"deleteRecent", send<&L::deleteRecent>},
+    {"deleteRecent", send<&D::deleteRecent>},
     {"toggleWindow", send<&D::toggleWindow>},
     {"tab1", send<&D::tab1>},
     {"tab2", send<&D::tab2>},

@@ -17,6 +17,9 @@
 #include "File.h"
 #include "Mailbox.h"
 #include "Recent.h"
+#include "LocalRecentDocumentFiles.h"
+#include "RecentsInterface.h"
+#include "XbelRecentListPort.h"
 #include "SearchFilter.h"
 #include "ServicesInterface.h"
 #include "ShellInterface.h"
@@ -28,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -106,6 +110,7 @@ MainInterface::MainInterface(Defaults &defaults, const AppPorts &ports, QObject 
     bindTabView();
     new ShellInterface(*m_delegate, m_views, m_defaults, m_ports, this);
     bindLibrary();
+    bindRecents();
     bindServices();
     bindCommands();
 }
@@ -153,7 +158,7 @@ MainViews MainInterface::buildViews()
                            list([] { return Value(std::make_shared<Email>()); }), prepared(ui.itemsTable),
                            ui.archiveSearch, ui.archiveTextView};
     views.tabs.recents = {list([] { return Value(std::make_shared<Recent>()); }), prepared(ui.recentsTable),
-                          ui.recentSearch};
+                          ui.recentSearch, ui.recentsTop};
     views.tabs.files = {list([] { return Value(std::make_shared<File>()); }), prepared(ui.filesTable),
                         ui.documentSearch};
     return views;
@@ -368,6 +373,19 @@ void MainInterface::bindServices()
     m_services = new ServicesInterface({&m_defaults, &m_ports.alerts, [&d] { d.closeWindow(); }, d.shell->aboutWindow(),
                                         [&d](QWidget *pane) { d.shell->preferencePanel().setUpdatePane(pane); }},
                                        this);
+}
+
+// The Recent tab follows the desktop's recent documents from now on.
+void MainInterface::bindRecents()
+{
+    auto &d = *m_delegate;
+    const RecentsViews &recents = m_views.tabs.recents;
+    d.recentDocuments = new RecentsInterface(
+        {&m_defaults, m_window.get(), recents.recentController, recents.recentsTable, recents.recentsTop,
+         [&d] { d.activateIgnoringOtherApps(); }, DataStore::usedDocumentsPath()},
+        {m_ports.alerts, m_ports.panels, std::make_unique<XbelRecentListPort>(), std::make_unique<LocalRecentDocumentFiles>()},
+        this);
+    d.recentDocuments->awakeFromNib();
 }
 
 void MainInterface::load()

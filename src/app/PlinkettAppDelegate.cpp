@@ -8,9 +8,12 @@
 #include "Mailbox.h"
 #include "MainViews.h"
 #include "PasteBack.h"
+#include "RecentCommands.h"
+#include "RecentsInterface.h"
 #include "KeepOpenToggles.h"
 #include "StatusItemController.h"
 #include "TabSwitcher.h"
+#include "UsedDocuments.h"
 #include "WindowPresenter.h"
 #include "WindowShell.h"
 
@@ -132,9 +135,9 @@ void PlinkettAppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    auto paths = ArrayObject::make();
-    for (const Value &entry : m_views.tabs.recents.recentController->arrangedObjects())
-        paths->append(entry.valueForKeyPath(QStringLiteral("properties.path")));
+    // Entries without a path are left out: one of them would keep the whole
+    // file from being written.
+    auto paths = ArrayObject::fromStrings(UsedDocuments::pathsOf(m_views.tabs.recents.recentController->arrangedObjects()));
     m_store.saveAtQuit(paths);
 }
 
@@ -326,11 +329,11 @@ void PlinkettAppDelegate::fakeCommandV()
 
 // Each one hands the command on with its sender, once the interface has made the library.
 void PlinkettAppDelegate::clearClippingList(QObject *sender) { if (library) library->commands().clearClippingList(sender); }
-void PlinkettAppDelegate::clearRecentList(QObject *sender) { if (library) library->commands().clearRecentList(sender); }
+void PlinkettAppDelegate::clearRecentList(QObject *sender) { if (recentDocuments) recentDocuments->commands().clearRecentList(sender); }
 void PlinkettAppDelegate::newItem(QObject *sender) { if (library) library->commands().newItem(sender); }
 void PlinkettAppDelegate::deleteItem(QObject *sender) { if (library) library->commands().deleteItem(sender); }
 void PlinkettAppDelegate::deleteClipping(QObject *sender) { if (library) library->commands().deleteClipping(sender); }
-void PlinkettAppDelegate::deleteRecent(QObject *sender) { if (library) library->commands().deleteRecent(sender); }
+void PlinkettAppDelegate::deleteRecent(QObject *sender) { if (recentDocuments) recentDocuments->commands().deleteRecent(sender); }
 void PlinkettAppDelegate::newGroup(QObject *sender) { if (library) library->commands().newGroup(sender); }
 void PlinkettAppDelegate::deleteGroup(QObject *sender) { if (library) library->commands().deleteGroup(sender); }
 void PlinkettAppDelegate::openGroupsPanel(QObject *sender) { if (library) library->commands().openGroupsPanel(sender); }
@@ -348,7 +351,13 @@ void PlinkettAppDelegate::exportArchive(QObject *sender) { if (library) library-
 void PlinkettAppDelegate::importArchive(QObject *sender) { if (library) library->commands().importArchive(sender); }
 void PlinkettAppDelegate::openSheet(QObject *sender) { if (library) library->commands().openSheet(sender); }
 void PlinkettAppDelegate::closeSheet(QObject *sender) { if (library) library->commands().closeSheet(sender); }
-void PlinkettAppDelegate::deleteShown(QObject *sender) { if (library) library->commands().deleteShown(sender); }
+void PlinkettAppDelegate::deleteShown(QObject *sender)
+{
+    if (m_defaults.integer(QStringLiteral("selectedTabIndex")) == 2)
+        deleteRecent(sender);
+    else if (library)
+        library->commands().deleteShown(sender);
+}
 
 void PlinkettAppDelegate::didEndSheet(QWidget *sheet, int returnCode, QObject *contextInfo)
 {

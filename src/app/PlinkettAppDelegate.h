@@ -20,6 +20,7 @@ class Defaults;
 class LibraryInterface;
 struct MainViews;
 class PasteBack;
+class RecentsInterface;
 class WindowShell;
 
 // The program's outside face: it runs the start-up and shut-down steps in their
@@ -67,6 +68,8 @@ public:
     WindowShell *shell = nullptr;
     // The library's commands, panels, drag and drop and tag completion.
     LibraryInterface *library = nullptr;
+    // The Recent tab: following the desktop's recent documents, its commands.
+    RecentsInterface *recentDocuments = nullptr;
 
     // The clipboard change count last examined.
     qint64 pbCount = 0;

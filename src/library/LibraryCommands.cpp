@@ -174,12 +174,6 @@ void LibraryCommands::clearClippingList(QObject *)
               QStringLiteral("Do you really want to clear all clippings?"));
 }
 
-void LibraryCommands::clearRecentList(QObject *)
-{
-    clearList(2, outlets.tabs.recents.recentController, QStringLiteral("Clear all recent documents"),
-              QStringLiteral("Do you really want to clear all recent documents?"));
-}
-
 void LibraryCommands::deleteSelected(int tab, ListController *list, const QString &title, const QString &message,
                                      const QString &button)
 {
@@ -208,14 +202,6 @@ void LibraryCommands::deleteClipping(QObject *)
                    QStringLiteral("Do you really want to delete the selected clipping?"), QStringLiteral("Delete"));
 }
 
-void LibraryCommands::deleteRecent(QObject *)
-{
-    deleteSelected(2, outlets.tabs.recents.recentController, QStringLiteral("Remove recent document from list"),
-                   QStringLiteral("Do you really want to remove the selected recent document from list? The "
-                                  "document itself won't be touched."),
-                   QStringLiteral("Remove"));
-}
-
 void LibraryCommands::deleteGroup(QObject *)
 {
     deleteSelected(-1, outlets.tabs.snippets.archivsController, QStringLiteral("Delete group"),
@@ -233,9 +219,6 @@ void LibraryCommands::deleteShown(QObject *sender)
             deleteGroup(sender);
         else
             deleteItem(sender);
-        break;
-    case 2:
-        deleteRecent(sender);
         break;
     default:
         break;

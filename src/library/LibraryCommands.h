@@ -17,8 +17,8 @@ class LibrarySheet;
 class NewGroupPanel;
 class TagTokenField;
 
-// The commands of the menus and buttons that act on the lists: clearing,
-// creating and deleting, turning a clipping into a snippet, putting a recent
+// The commands of the menus and buttons that act on the library's lists:
+// clearing, creating and deleting, turning a clipping into a snippet, putting a recent
 // document on the file shelf, searching and stepping, printing and exporting the
 // shown text, and exporting and importing the groups. They keep no state between
 // calls; the delegate's actions of the same names call them.
@@ -55,11 +55,9 @@ public:
 
 public slots:
     void clearClippingList(QObject *sender = nullptr);
-    void clearRecentList(QObject *sender = nullptr);
     void newItem(QObject *sender = nullptr);
     void deleteItem(QObject *sender = nullptr);
     void deleteClipping(QObject *sender = nullptr);
-    void deleteRecent(QObject *sender = nullptr);
     void newGroup(QObject *sender = nullptr);
     void deleteGroup(QObject *sender = nullptr);
     void openGroupsPanel(QObject *sender = nullptr);
@@ -80,9 +78,9 @@ public slots:
     void closeSheet(QObject *sender = nullptr);
     void didEndSheet(QWidget *sheet, int returnCode, QObject *contextInfo = nullptr);
 
-    // Delete on the shown list: clippings, the snippets (or the groups when their
-    // table has the focus), or the recent documents. The file shelf deletes its
-    // own way and is left to it.
+    // Delete on the shown list: clippings, or the snippets (or the groups when
+    // their table has the focus). The recent documents and the file shelf
+    // delete their own way and are left to them.
     void deleteShown(QObject *sender = nullptr);
 
 private:

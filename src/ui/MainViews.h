@@ -3,6 +3,7 @@
 #include <QList>
 
 class QAbstractButton;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,6 +62,8 @@ struct RecentsViews {
     ListController *recentController = nullptr;
     QTableView *recentsTable = nullptr;
     QLineEdit *recentSearch = nullptr;
+    // The row above the list, where the tab's own buttons go.
+    QBoxLayout *recentsTop = nullptr;
 };
 
 struct FilesViews {

@@ -11,7 +11,9 @@
 #include "Recent.h"
 #include "RecordClasses.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -203,6 +205,28 @@ private slots:
         const ReadResult used = PropertyList::readFile(PlinkettAppDelegate::usedDocumentsPath());
         QVERIFY2(used.ok(), qPrintable(used.error));
         QCOMPARE(used.value.array()->toStringList(), (QStringList{QStringLiteral("/b/new.txt"), QStringLiteral("/a/old.txt")}));
+    }
+
+    // An entry read from an old or damaged data file may have no "path": it is
+    // left out, and the others' paths still replace the stale file.
+    void quittingWritesTheUsedDocumentsPastAnEntryWithoutPath()
+    {
+        const QString usedPath = PlinkettAppDelegate::usedDocumentsPath();
+        QDir().mkpath(QFileInfo(usedPath).path());
+        QVERIFY(PropertyList::writeFile(usedPath, ArrayObject::fromStrings({QStringLiteral("/stale.txt")}),
+                                        PropertyList::Format::Xml));
+        auto run = start();
+        auto &d = run->delegate();
+        const Value kept = d.views().tabs.recents.recentController->newObject();
+        props(kept)->set(QStringLiteral("path"), QStringLiteral("/kept.txt"));
+        d.views().tabs.recents.recentController->addObject(kept);
+        const Value pathless = d.views().tabs.recents.recentController->newObject();
+        props(pathless)->remove(QStringLiteral("path"));
+        d.views().tabs.recents.recentController->addObject(pathless);
+        stop(run);
+        const ReadResult used = PropertyList::readFile(usedPath);
+        QVERIFY2(used.ok(), qPrintable(used.error));
+        QCOMPARE(used.value.array()->toStringList(), QStringList{QStringLiteral("/kept.txt")});
     }
 };
 
