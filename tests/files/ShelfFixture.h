@@ -12,6 +12,7 @@
 #include "ScriptedTagPort.h"
 #include "ScriptedThumbnailPort.h"
 #include "ScriptedWorkspacePort.h"
+#include "XattrTagPort.h"
 #include "ZoruRirirTableViewFiles.h"
 
 #include <QFile>
@@ -40,9 +41,12 @@ struct ShelfFixture {
     std::shared_ptr<ScriptedTagPort> tags = std::make_shared<ScriptedTagPort>();
     std::shared_ptr<ScriptedThumbnailPort> thumbnails = std::make_shared<ScriptedThumbnailPort>();
     std::shared_ptr<ScriptedWorkspacePort> workspace = std::make_shared<ScriptedWorkspacePort>();
+    // The scripted tags, or the file system's own.
+    std::shared_ptr<TagPort> tagPort;
     std::unique_ptr<DNDArrayControllerFile> shelf;
 
-    ShelfFixture()
+    explicit ShelfFixture(bool realTags = false)
+        : tagPort(realTags ? std::shared_ptr<TagPort>(std::make_shared<XattrTagPort>()) : tags)
     {
         list.setObjectFactory([] { return Value(File::make()); });
         list.setContent(ArrayObject::make());
@@ -60,7 +64,7 @@ struct ShelfFixture {
         FilesPorts ports;
         ports.alerts = &alerts;
         ports.panels = &panels;
-        ports.tags = tags;
+        ports.tags = tagPort;
         ports.thumbnails = thumbnails;
         ports.workspace = workspace;
         return ports;
