@@ -1,6 +1,7 @@
 #include "MainInterface.h"
 
 #include "Defaults.h"
+#include "LibraryCommands.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
 #include "ListSelectionSync.h"
@@ -8,13 +9,17 @@
 #include "Localized.h"
 #include "MainWindow.h"
 #include "PlinkettAppDelegate.h"
+#include "Platform.h"
 #include "Archiv.h"
 #include "Email.h"
+#include "EntryInspectorView.h"
 #include "File.h"
+#include "FilesInterface.h"
 #include "Mailbox.h"
 #include "Recent.h"
 #include "SearchFilter.h"
 #include "ShellInterface.h"
+#include "ZoomAnimator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,6 +112,7 @@ MainInterface::MainInterface(Defaults &defaults, QObject *parent)
     bindTabView();
     new ShellInterface(*m_delegate, m_defaults, this);
     bindLibrary();
+    bindFiles();
 }
 
 MainInterface::~MainInterface() = default;
@@ -172,13 +178,12 @@ void MainInterface::bindTables()
     // for editing: F2 does, and so does making a new snippet.
     d.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
     bind(d.recentsTable, d.recentController, {name, kind, size, date});
-    bind(d.filesTable, d.documentsController, {name, kind, size, date});
 
     // The name takes the room; the short columns are as wide as a long date,
     // measured once rather than over every row of a long list.
     const QString longestDate =
         QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat) + QStringLiteral("  ");
-    for (QTableView *table : {d.clippingsTable, d.recentsTable, d.filesTable}) {
+    for (QTableView *table : {d.clippingsTable, d.recentsTable}) {
         QHeaderView *header = table->horizontalHeader();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::Interactive);
@@ -325,6 +330,20 @@ void MainInterface::bindLibrary()
     outlets.activateIgnoringOtherApps = [&d] { d.activateIgnoringOtherApps(); };
     d.library = new LibraryInterface(std::move(outlets), &d, this);
     d.library->awakeFromNib();
+}
+
+// The files tab: the shelf's table, its drag and drop and its inspector.
+void MainInterface::bindFiles()
+{
+    auto &d = *m_delegate;
+    auto *zoom = new ZoomAnimator(this);
+    FilesOutlets outlets{&m_defaults, m_window.get(), d.documentsController, d.filesTable, m_window->ui.filesInspector,
+                         [&d] { d.activateIgnoringOtherApps(); },
+                         {[zoom](QWidget *w, const QRect &r) { zoom->zoomOn(w, r); },
+                          [zoom](QWidget *w, const QRect &r) { zoom->zoomOff(w, r); }}};
+    auto *files = new FilesInterface(std::move(outlets), FilesPorts::desktop(Platform::alerts(), Platform::panels()), this);
+    files->awakeFromNib();
+    d.library->commands().outlets.tagsField = m_window->ui.filesInspector->tagsField;
 }
 
 void MainInterface::load()

@@ -35,6 +35,7 @@ private:
     void bindTabView();
     void bindCollections();
     void bindLibrary();
+    void bindFiles();
 
     Defaults &m_defaults;
     std::unique_ptr<MainWindow> m_window;

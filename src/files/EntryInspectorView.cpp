@@ -41,6 +41,10 @@ EntryInspectorView::EntryInspectorView(QWidget *parent)
         label->setWordWrap(true);
     }
     addButton->setObjectName(QStringLiteral("addFileButton"));
+    // Only while the shelf is shown, since a hidden button takes no shortcut.
+    addButton->setShortcut(QKeySequence::Open);
+    addButton->setToolTip(tr("Put a file or folder on the shelf (%1)")
+                              .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)));
     previewButton->setObjectName(QStringLiteral("previewButton"));
     revealButton->setObjectName(QStringLiteral("revealButton"));
     openButton->setObjectName(QStringLiteral("openButton"));
