@@ -60,7 +60,8 @@ DNDArrayControllerFile::DNDArrayControllerFile(ListController *controller, QTabl
     , m_tableView(tableView)
     , m_defaults(defaults)
     , m_ports(std::move(ports))
-    , m_pictures(*m_ports.thumbnails, *m_ports.workspace)
+    , m_pictures(m_ports.pictures ? m_ports.pictures
+                                  : std::make_shared<EntryPictures>(*m_ports.thumbnails, *m_ports.workspace))
 {
 }
 
@@ -140,7 +141,7 @@ void DNDArrayControllerFile::fillEntry(const Value &entry, const QString &path)
         properties->set(QStringLiteral("created"), attributes.created);
     if (attributes.modified.isValid())
         properties->set(QStringLiteral("modified"), attributes.modified);
-    const PictureRef picture = m_pictures.picture(path, attributes);
+    const PictureRef picture = m_pictures->picture(path, attributes);
     showPicture(picture);
     properties->set(QStringLiteral("image"), picture);
     properties->set(QStringLiteral("date"), now());

@@ -59,7 +59,7 @@ public:
     void setBringToFront(std::function<void()> bring) { m_bringToFront = std::move(bring); }
 
     ListController *controller() const { return m_controller; }
-    EntryPictures &pictures() { return m_pictures; }
+    EntryPictures &pictures() { return *m_pictures; }
 
     // Sets the table up for the shelf's drags and drops, one selected row.
     void awakeFromNib();
@@ -121,7 +121,7 @@ private:
     QPointer<ListTableModel> m_model;
     Defaults &m_defaults;
     FilesPorts m_ports;
-    EntryPictures m_pictures;
+    std::shared_ptr<EntryPictures> m_pictures;
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_fileImageView;
     QPointer<QLineEdit> m_tagsField;

@@ -61,7 +61,8 @@ EntryInspector::EntryInspector(ListController *list, QTableView *tableView, Entr
     , m_view(view)
     , m_ports(std::move(ports))
     , m_kind(std::move(kind))
-    , m_pictures(*m_ports.thumbnails, *m_ports.workspace)
+    , m_pictures(m_ports.pictures ? m_ports.pictures
+                                  : std::make_shared<EntryPictures>(*m_ports.thumbnails, *m_ports.workspace))
 {
 }
 
@@ -116,45 +117,73 @@ void EntryInspector::changeProperties()
 {
     if (!m_list || m_list->selectionIndexes().isEmpty())
         return;
+    QList<Value> changed;
     for (const Value &entry : m_list->arrangedObjects())
-        refreshEntry(entry);
-    // Rows show what their entries hold when they are drawn: redrawing the
-    // visible ones is enough, whatever the length of the list.
-    if (m_tableView)
-        m_tableView->viewport()->update();
+        if (refreshEntry(entry))
+            changed << entry;
+    // Only rows that look different are drawn again: on a long list that
+    // changed little, the frame after a selection change stays short.
+    constexpr qsizetype fewRows = 32;
+    if (changed.size() > fewRows) {
+        if (m_tableView)
+            m_tableView->viewport()->update();
+    } else {
+        for (const Value &entry : changed)
+            m_list->noteObjectChanged(entry);
+    }
 }
 
-void EntryInspector::refreshEntry(const Value &entry)
+bool EntryInspector::refreshEntry(const Value &entry)
 {
     const DictionaryRef properties = Record::propertiesOf(entry);
     if (!properties)
-        return;
+        return false;
+    const Value oldSize = properties->value(sizeKey);
+    const Value oldMinicon = properties->value(miniconKey);
     const QString path = pathOf(entry);
     const FileAttributes attributes = FileAttributes::read(path);
     if (!attributes.exists) {
         properties->set(imageKey, EntryPictures::missing());
         properties->set(miniconKey, EntryPictures::missing());
         properties->set(sizeKey, QStringLiteral("0"));
-        return;
+    } else {
+        if (attributes.size)
+            properties->set(sizeKey, qint64(*attributes.size));
+        if (attributes.created.isValid())
+            properties->set(QStringLiteral("created"), attributes.created);
+        if (attributes.modified.isValid())
+            properties->set(QStringLiteral("modified"), attributes.modified);
+        properties->set(imageKey, m_pictures->picture(path, attributes));
+        properties->set(miniconKey, m_pictures->minicon(path, attributes));
+        const QStringList names = tagNames(entry);
+        if (!names.isEmpty())
+            writeTags(path, names, attributes.changedNs);
     }
-    if (attributes.size)
-        properties->set(sizeKey, qint64(*attributes.size));
-    if (attributes.created.isValid())
-        properties->set(QStringLiteral("created"), attributes.created);
-    if (attributes.modified.isValid())
-        properties->set(QStringLiteral("modified"), attributes.modified);
-    properties->set(imageKey, m_pictures.picture(path, attributes));
-    properties->set(miniconKey, m_pictures.minicon(path, attributes));
-    const QStringList names = tagNames(entry);
-    if (!names.isEmpty())
-        writeTags(path, names);
+    const Value newSize = properties->value(sizeKey);
+    const bool sameSize = oldSize.isNumber() && newSize.isNumber()
+                              ? oldSize.toInteger() == newSize.toInteger()
+                              : SizeText::forValue(oldSize) == SizeText::forValue(newSize);
+    return !sameSize || !oldMinicon.isSameAs(properties->value(miniconKey));
 }
 
-void EntryInspector::writeTags(const QString &path, const QStringList &names)
+void EntryInspector::writeTags(const QString &path, const QStringList &names, qint64 changedNs)
 {
-    QString error;
-    if (!m_ports.tags || NNFile::fileWithPath(*m_ports.tags, path).addTags(names, &error))
+    if (!m_ports.tags)
         return;
+    if (const auto known = m_tagsOnFile.constFind(path); known != m_tagsOnFile.cend() && changedNs
+        && known->changedNs == changedNs
+        && std::all_of(names.cbegin(), names.cend(), [&](const QString &name) { return known->names.contains(name); }))
+        return;
+    QString error;
+    if (NNFile::fileWithPath(*m_ports.tags, path).addTags(names, &error)) {
+        TagsOnFile &known = m_tagsOnFile[path];
+        known.changedNs = FileAttributes::read(path).changedNs;
+        for (const QString &name : names)
+            if (!known.names.contains(name))
+                known.names << name;
+        return;
+    }
+    m_tagsOnFile.remove(path);
     qWarning("Vellumo: the tags of %s could not be written: %s", qPrintable(path), qPrintable(error));
     if (m_toldTagFailure || !m_ports.alerts)
         return;

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QRect>
 #include <QTableView>
 
@@ -74,12 +75,13 @@ public:
     void tagsFieldChanged();
 
     PreviewWindow *qlWindow() const { return m_qlWindow; }
-    EntryPictures &pictures() { return m_pictures; }
+    EntryPictures &pictures() { return *m_pictures; }
 
 private:
     // Writes names onto the file; a refusal is said once, the first time.
-    void writeTags(const QString &path, const QStringList &names);
-    void refreshEntry(const Value &entry);
+    void writeTags(const QString &path, const QStringList &names, qint64 changedNs = 0);
+    // True when the entry looks different in the list now.
+    bool refreshEntry(const Value &entry);
     Value selectedEntry() const;
     bool alertNoSelection();
     void bringToFront();
@@ -89,11 +91,18 @@ private:
     QPointer<EntryInspectorView> m_view;
     FilesPorts m_ports;
     Kind m_kind;
-    EntryPictures m_pictures;
+    std::shared_ptr<EntryPictures> m_pictures;
     QPointer<QWidget> m_window;
     Zoom m_zoom;
     std::function<void()> m_bringToFront;
     PreviewWindow *m_qlWindow = nullptr;
+    // The names known to be on a file as of its last change: any change of its
+    // tags changes that time, so until it moves the names need no writing.
+    struct TagsOnFile {
+        qint64 changedNs = 0;
+        QStringList names;
+    };
+    QHash<QString, TagsOnFile> m_tagsOnFile;
     bool m_toldTagFailure = false;
 };
 

@@ -12,12 +12,6 @@ namespace {
 // Past this many files the cache starts afresh rather than grow without end.
 constexpr qsizetype cacheLimit = 4096;
 
-QString keyFor(const QString &path, const FileAttributes &attributes)
-{
-    return path + QLatin1Char('\n') + QString::number(attributes.size.value_or(0)) + QLatin1Char('\n')
-           + QString::number(attributes.modified.toMSecsSinceEpoch());
-}
-
 } // namespace
 
 EntryPictures::EntryPictures(ThumbnailPort &thumbnails, WorkspacePort &workspace)
@@ -26,26 +20,41 @@ EntryPictures::EntryPictures(ThumbnailPort &thumbnails, WorkspacePort &workspace
 {
 }
 
+void EntryPictures::clear()
+{
+    m_cache.clear();
+    m_icons.clear();
+}
+
 EntryPictures::Cached &EntryPictures::cached(const QString &path, const FileAttributes &attributes)
 {
-    const QString key = keyFor(path, attributes);
-    auto found = m_cache.find(key);
+    const quint64 size = attributes.size.value_or(0);
+    auto found = m_cache.find(path);
     if (found == m_cache.end()) {
         if (m_cache.size() >= cacheLimit)
             m_cache.clear();
-        found = m_cache.insert(key, Cached());
+        found = m_cache.insert(path, Cached{size, attributes.modifiedNs, {}, {}});
+    } else if (found->size != size || found->modifiedNs != attributes.modifiedNs) {
+        *found = Cached{size, attributes.modifiedNs, {}, {}};
     }
     return *found;
+}
+
+PictureRef EntryPictures::pictureOfIcon(const QImage &icon)
+{
+    PictureRef &picture = m_icons[icon.cacheKey()];
+    if (!picture)
+        picture = Picture::fromImage(icon);
+    return picture;
 }
 
 PictureRef EntryPictures::picture(const QString &path, const FileAttributes &attributes)
 {
     Cached &entry = cached(path, attributes);
     if (!entry.picture) {
-        QImage image = m_thumbnails.thumbnail(path, pictureSize);
-        if (image.isNull())
-            image = m_workspace.iconForFile(path, pictureSize);
-        entry.picture = Picture::fromImage(image);
+        const QImage thumbnail = m_thumbnails.thumbnail(path, pictureSize);
+        entry.picture = thumbnail.isNull() ? pictureOfIcon(m_workspace.iconForFile(path, pictureSize))
+                                           : Picture::fromImage(thumbnail);
     }
     return entry.picture;
 }
@@ -54,7 +63,7 @@ PictureRef EntryPictures::minicon(const QString &path, const FileAttributes &att
 {
     Cached &entry = cached(path, attributes);
     if (!entry.minicon)
-        entry.minicon = Picture::fromImage(m_workspace.iconForFile(path, miniconSize));
+        entry.minicon = pictureOfIcon(m_workspace.iconForFile(path, miniconSize));
     return entry.minicon;
 }
 

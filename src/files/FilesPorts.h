@@ -5,6 +5,7 @@
 namespace vellumo {
 
 class AlertPort;
+class EntryPictures;
 class PanelPort;
 class TagPort;
 class ThumbnailPort;
@@ -19,6 +20,9 @@ struct FilesPorts {
     std::shared_ptr<TagPort> tags;
     std::shared_ptr<ThumbnailPort> thumbnails;
     std::shared_ptr<WorkspacePort> workspace;
+    // The pictures made so far, shared by the shelf and its inspector so that
+    // a file's picture is made once; each makes its own when none is given.
+    std::shared_ptr<EntryPictures> pictures;
 
     // The desktop's own: tags in extended attributes, the freedesktop
     // thumbnail cache, the theme icons and the file manager.
