@@ -1,14 +1,12 @@
 #include "DNDArrayControllerFile.h"
 
 #include "AlertPort.h"
-#include "Clock.h"
 #include "Defaults.h"
-#include "FileAttributes.h"
+#include "EntryFiller.h"
 #include "KeyedArchiver.h"
 #include "ListController.h"
 #include "ListTableModel.h"
 #include "Localized.h"
-#include "NNFile.h"
 #include "PanelPort.h"
 #include "Picture.h"
 #include "PropertyList.h"
@@ -23,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QTableView>
 #include <QUrl>
 
@@ -62,6 +59,7 @@ DNDArrayControllerFile::DNDArrayControllerFile(ListController *controller, QTabl
     , m_ports(std::move(ports))
     , m_pictures(m_ports.pictures ? m_ports.pictures
                                   : std::make_shared<EntryPictures>(*m_ports.thumbnails, *m_ports.workspace))
+    , m_filler(m_pictures, m_ports.tags)
 {
 }
 
@@ -109,44 +107,9 @@ void DNDArrayControllerFile::addFile(QObject *)
     focusTags();
 }
 
-QString DNDArrayControllerFile::titleForPath(const QString &path)
-{
-    QString name = path;
-    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
-        name.chop(1);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
-
-QString DNDArrayControllerFile::kindForPath(const QString &path)
-{
-    static const QMimeDatabase database;
-    return database.mimeTypeForFile(path).comment();
-}
-
 void DNDArrayControllerFile::fillEntry(const Value &entry, const QString &path)
 {
-    const DictionaryRef properties = Record::propertiesOf(entry);
-    if (!properties)
-        return;
-    properties->set(pathKey, path);
-    properties->set(keepKey, QStringLiteral("0"));
-    properties->set(QStringLiteral("kind"), kindForPath(path));
-    properties->set(QStringLiteral("title"), titleForPath(path));
-    const FileAttributes attributes = FileAttributes::read(path);
-    if (attributes.size)
-        properties->set(QStringLiteral("size"), stringForIntegerValue(*attributes.size));
-    if (attributes.created.isValid())
-        properties->set(QStringLiteral("created"), attributes.created);
-    if (attributes.modified.isValid())
-        properties->set(QStringLiteral("modified"), attributes.modified);
-    const PictureRef picture = m_pictures->picture(path, attributes);
-    showPicture(picture);
-    properties->set(QStringLiteral("image"), picture);
-    properties->set(QStringLiteral("date"), now());
-    if (const auto record = entry.objectAs<TaggedRecord>(); record && m_ports.tags)
-        record->setTags(ArrayObject::fromStrings(NNFile(*m_ports.tags, path).tags()));
+    showPicture(m_filler.fill(entry, path));
 }
 
 void DNDArrayControllerFile::showPicture(const PictureRef &picture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryFiller.h"
 #include "EntryPictures.h"
 #include "FilesPorts.h"
 #include "IndexSet.h"
@@ -68,11 +69,6 @@ public:
     void addFile(QObject *sender = nullptr);
     // Fills a new entry from the file or folder at path.
     void fillEntry(const Value &entry, const QString &path);
-    // The last path component without its last extension: report.pdf is
-    // "report", archive.tar.gz "archive.tar", .bashrc stays ".bashrc".
-    static QString titleForPath(const QString &path);
-    // The kind the desktop names the file's type by ("PDF document").
-    static QString kindForPath(const QString &path);
 
     // The dragged rows as the move type, the copy type and the files themselves.
     bool writeRows(const IndexSet &rows, QMimeData *pasteboard) const;
@@ -122,6 +118,7 @@ private:
     Defaults &m_defaults;
     FilesPorts m_ports;
     std::shared_ptr<EntryPictures> m_pictures;
+    EntryFiller m_filler;
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_fileImageView;
     QPointer<QLineEdit> m_tagsField;

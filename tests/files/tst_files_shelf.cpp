@@ -95,7 +95,7 @@ void FilesShelfTest::title()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(DNDArrayControllerFile::titleForPath(path), title);
+    QCOMPARE(EntryFiller::titleForPath(path), title);
 }
 
 void FilesShelfTest::panelAdditionFillsTheEntryAndNeverTrims()
