@@ -52,6 +52,10 @@ PictureRef EntryFiller::fill(const Value &entry, const QString &path) const
         properties->set(QStringLiteral("modified"), attributes.modified);
     const PictureRef picture = m_pictures->picture(path, attributes);
     properties->set(QStringLiteral("image"), picture);
+    // The list shows the mini icon at once; the entry was selected, and so
+    // refreshed, before it had a path.
+    if (attributes.exists)
+        properties->set(QStringLiteral("minicon"), m_pictures->minicon(path, attributes));
     properties->set(QStringLiteral("date"), now());
     if (const auto record = entry.objectAs<TaggedRecord>(); record && m_tags)
         record->setTags(ArrayObject::fromStrings(NNFile(*m_tags, path).tags()));

@@ -70,8 +70,14 @@ EntryInspector::~EntryInspector() { delete m_qlWindow; }
 
 void EntryInspector::awakeFromNib()
 {
-    if (m_list)
+    if (m_list) {
         connect(m_list, &ListController::selectionChanged, this, &EntryInspector::observeValueForKeyPath);
+        // A new entry is filled after it was selected; the inspector follows.
+        connect(m_list, &ListController::objectChanged, this, [this](qsizetype row) {
+            if (m_list->selectionIndexes().contains(row))
+                showEntry(m_list->objectAt(row));
+        });
+    }
     if (m_tableView)
         connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this] { doubleAction(m_tableView); });
     if (!m_view)
@@ -109,8 +115,8 @@ void EntryInspector::observeValueForKeyPath()
         if (attributes.modified.isValid())
             properties->set(QStringLiteral("modified"), attributes.modified);
     }
+    // The inspector shows the entry as its row announces the change.
     m_list->noteObjectChanged(entry);
-    showEntry(entry);
 }
 
 void EntryInspector::changeProperties()
