@@ -37,12 +37,12 @@ QImage FreedesktopThumbnailPort::fromCache(const QString &path, qint64 mtime)
         QImageReader reader(cachePath(path, QString::fromLatin1(folder)), "png");
         if (!reader.canRead())
             continue;
-        // A thumbnail made before the file last changed shows old contents.
-        const QString stored = reader.text(QStringLiteral("Thumb::MTime"));
-        if (stored.isEmpty() || stored.toLongLong() != mtime)
-            continue;
+        // The reader's own text lookup cuts keys at their first colon; the
+        // decoded image keeps "Thumb::MTime" whole.
         QImage image = reader.read();
-        if (!image.isNull())
+        // A thumbnail made before the file last changed shows old contents.
+        const QString stored = image.text(QStringLiteral("Thumb::MTime"));
+        if (!image.isNull() && !stored.isEmpty() && stored.toLongLong() == mtime)
             return image;
     }
     return {};
