@@ -3,6 +3,8 @@
 #include "CommandMenus.h"
 #include "Defaults.h"
 #include "DocumentController.h"
+#include "FilesInterface.h"
+#include "EntryInspectorView.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
 #include "ListSelectionSync.h"
@@ -14,7 +16,9 @@
 #include "ProcessEnd.h"
 #include "Archiv.h"
 #include "Email.h"
+#include "EntryInspectorView.h"
 #include "File.h"
+#include "FilesInterface.h"
 #include "Mailbox.h"
 #include "Recent.h"
 #include "LocalRecentDocumentFiles.h"
@@ -28,6 +32,7 @@
 #include "TagTokenFieldDelegate.h"
 #include "WindowShell.h"
 #include "ZyPreferencePanel.h"
+#include "ZoomAnimator.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -110,6 +115,7 @@ MainInterface::MainInterface(Defaults &defaults, const AppPorts &ports, QObject 
     bindTabView();
     new ShellInterface(*m_delegate, m_views, m_defaults, m_ports, this);
     bindLibrary();
+    bindFiles();
     bindRecents();
     bindServices();
     bindCommands();
@@ -160,7 +166,7 @@ MainViews MainInterface::buildViews()
     views.tabs.recents = {list([] { return Value(std::make_shared<Recent>()); }), prepared(ui.recentsTable),
                           ui.recentSearch, ui.recentsTop};
     views.tabs.files = {list([] { return Value(std::make_shared<File>()); }), prepared(ui.filesTable),
-                        ui.documentSearch};
+                        ui.documentSearch, ui.filesInspector};
     return views;
 }
 
@@ -222,13 +228,12 @@ void MainInterface::bindTables()
     // for editing: F2 does, and so does making a new snippet.
     snippets.itemsTable->setEditTriggers(QAbstractItemView::EditKeyPressed);
     bind(recents.recentsTable, recents.recentController, {name, kind, size, date});
-    bind(files.filesTable, files.documentsController, {name, kind, size, date});
 
     // The name takes the room; the short columns are as wide as a long date,
     // measured once rather than over every row of a long list.
     const QString longestDate =
         QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat) + QStringLiteral("  ");
-    for (QTableView *table : {clippings.clippingsTable, recents.recentsTable, files.filesTable}) {
+    for (QTableView *table : {clippings.clippingsTable, recents.recentsTable}) {
         QHeaderView *header = table->horizontalHeader();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::Interactive);
@@ -356,7 +361,8 @@ void MainInterface::bindCommands()
         if (auto *file = qobject_cast<QMenu *>(exportText->parent())) {
             auto *open = new QAction(tr("&Open Document…"), file);
             open->setObjectName(QStringLiteral("openDocument"));
-            open->setShortcut(QKeySequence::Open);
+            // Ctrl+O adds to the shelf or the recent list on their tabs.
+            open->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
             file->insertAction(exportText, open);
             connect(open, &QAction::triggered, m_documents, [this] { m_documents->openDocument(); });
         }
@@ -386,6 +392,21 @@ void MainInterface::bindRecents()
         {m_ports.alerts, m_ports.panels, std::make_unique<XbelRecentListPort>(), std::make_unique<LocalRecentDocumentFiles>()},
         this);
     d.recentDocuments->awakeFromNib();
+}
+
+// The files tab: the shelf's table, its drag and drop and its inspector.
+void MainInterface::bindFiles()
+{
+    auto &d = *m_delegate;
+    const FilesViews &files = m_views.tabs.files;
+    auto *zoom = new ZoomAnimator(this);
+    FilesOutlets outlets{&m_defaults, m_window.get(), files.documentsController, files.filesTable, files.filesInspector,
+                         [&d] { d.activateIgnoringOtherApps(); },
+                         {[zoom](QWidget *w, const QRect &r) { zoom->zoomOn(w, r); },
+                          [zoom](QWidget *w, const QRect &r) { zoom->zoomOff(w, r); }}};
+    auto *shelf = new FilesInterface(std::move(outlets), FilesPorts::desktop(m_ports.alerts, m_ports.panels), this);
+    shelf->awakeFromNib();
+    d.library->commands().outlets.tagsField = files.filesInspector->tagsField;
 }
 
 void MainInterface::load()

@@ -54,6 +54,7 @@ private:
     void bindTabView();
     void bindCollections();
     void bindLibrary();
+    void bindFiles();
     void bindRecents();
     void bindCommands();
     void bindServices();

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace vellumo {
 
+class EntryInspectorView;
 class ListController;
 
 // The main window's views, grouped as the user sees them: the frame around the
@@ -70,6 +71,8 @@ struct FilesViews {
     ListController *documentsController = nullptr;
     QTableView *filesTable = nullptr;
     QLineEdit *documentSearch = nullptr;
+    // The selected entry's picture, details and tags beside the list.
+    EntryInspectorView *filesInspector = nullptr;
 };
 
 // The four tabs in their order.
