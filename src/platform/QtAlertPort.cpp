@@ -20,6 +20,10 @@ int QtAlertPort::present(const Alert &alert)
     if (!icon.isNull())
         box.setIconPixmap(icon.pixmap(64, 64));
     box.setWindowModality(alert.asSheet && alert.parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // An alert of no window of ours would otherwise open beneath our windows that
+    // stay above others, holding the focus where the user cannot see it.
+    if (!alert.parent)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QList<QPushButton *> buttons;
     QPushButton *escape = nullptr;

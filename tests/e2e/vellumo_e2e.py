@@ -103,8 +103,13 @@ class VellumoSession:
             plistlib.dump(values, f)
 
     def settings(self):
-        with open(self.settings_file, "rb") as f:
-            return plistlib.load(f)
+        """The settings file as it is now; empty until the program first writes it,
+        so that a test polling for a value waits instead of failing."""
+        try:
+            with open(self.settings_file, "rb") as f:
+                return plistlib.load(f)
+        except FileNotFoundError:
+            return {}
 
     def run(self, *args, **kwargs):
         return subprocess.run([VELLUMO, *args], env=self.env, capture_output=True, text=True, timeout=30, **kwargs)
