@@ -4,13 +4,11 @@ front with the focus, the history length and the tray option change from the
 keyboard, and both are in the settings file and in effect at once, without a
 restart."""
 
-import os
 import re
 import shutil
 import signal
 import subprocess
 import time
-import unittest
 
 from vellumo_e2e import VellumoTestCase, read_archive, wait_for
 
@@ -136,4 +134,5 @@ class PreferencesTest(VellumoTestCase):
 
 
 if __name__ == "__main__":
+    import unittest
     unittest.main()
