@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QSpinBox>
 #include <QSignalBlocker>
 
 namespace vellumo::SettingBinding {
@@ -11,7 +13,13 @@ namespace vellumo::SettingBinding {
 void bindCheckBox(QCheckBox *box, Defaults &defaults, const QString &key, Form form)
 {
     const auto show = [box, &defaults, key, form] {
-        const bool on = form == Form::Integer ? defaults.integer(key) == 1 : defaults.boolean(key);
+        bool on = false;
+        switch (form) {
+        case Form::Integer: on = defaults.integer(key) == 1; break;
+        case Form::Flag: on = defaults.integer(key) != 0; break;
+        case Form::Boolean:
+        case Form::Inverted: on = defaults.boolean(key); break;
+        }
         const QSignalBlocker blocker(box);
         box->setChecked(form == Form::Inverted ? !on : on);
     };
@@ -19,7 +27,8 @@ void bindCheckBox(QCheckBox *box, Defaults &defaults, const QString &key, Form f
     QObject::connect(box, &QCheckBox::clicked, box, [&defaults, key, form](bool checked) {
         switch (form) {
         case Form::Boolean: defaults.set(key, checked); break;
-        case Form::Integer: defaults.set(key, checked ? 1 : 0); break;
+        case Form::Integer:
+        case Form::Flag: defaults.set(key, checked ? 1 : 0); break;
         case Form::Inverted: defaults.set(key, !checked); break;
         }
     });
@@ -41,6 +50,37 @@ void bindPopup(QComboBox *popup, Defaults &defaults, const QString &key, std::fu
         defaults.set(key, popup->itemData(index).toLongLong());
     });
     show();
+}
+
+void bindFont(QFontComboBox *family, QSpinBox *size, Defaults &defaults, const QString &familyKey,
+              const QString &sizeKey)
+{
+    const auto showFamily = [family, &defaults, familyKey] {
+        const QString name = defaults.string(familyKey);
+        const QSignalBlocker blocker(family);
+        if (name.isEmpty())
+            return;
+        family->setCurrentFont(QFont(name));
+        // A font that is not installed here keeps its name in the field rather
+        // than showing a substitute as if it had been chosen.
+        if (family->findText(name) < 0)
+            family->setEditText(name);
+    };
+    defaults.observe(familyKey, family, showFamily);
+    QObject::connect(family, &QComboBox::activated, family, [family, &defaults, familyKey] {
+        defaults.set(familyKey, family->currentFont().family());
+    });
+    showFamily();
+
+    const auto showSize = [size, &defaults, sizeKey] {
+        const QSignalBlocker blocker(size);
+        if (defaults.contains(sizeKey))
+            size->setValue(int(defaults.integer(sizeKey)));
+    };
+    defaults.observe(sizeKey, size, showSize);
+    QObject::connect(size, &QSpinBox::valueChanged, size,
+                     [&defaults, sizeKey](int points) { defaults.set(sizeKey, qint64(points)); });
+    showSize();
 }
 
 } // namespace vellumo::SettingBinding

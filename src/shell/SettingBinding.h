@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFontComboBox;
+class QSpinBox;
 
 namespace vellumo {
 
@@ -17,7 +19,8 @@ namespace SettingBinding {
 
 enum class Form {
     Boolean,  // true / false
-    Integer,  // 1 / 0
+    Integer,  // 1 / 0; on only for 1
+    Flag,     // 1 / 0; on for any value but 0
     Inverted, // a boolean that is true when the box is off
 };
 
@@ -28,6 +31,11 @@ void bindCheckBox(QCheckBox *box, Defaults &defaults, const QString &key, Form f
 // tag); without one, or when the tag has no item, the first item shows.
 void bindPopup(QComboBox *popup, Defaults &defaults, const QString &key,
                std::function<qint64(qint64)> shownAs = {});
+
+// The family goes to `familyKey` as text, the size to `sizeKey` as a number;
+// a size stored as text ("11") reads as its number.
+void bindFont(QFontComboBox *family, QSpinBox *size, Defaults &defaults, const QString &familyKey,
+              const QString &sizeKey);
 
 } // namespace SettingBinding
 } // namespace vellumo

@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace vellumo {
 
@@ -62,6 +64,25 @@ ZyPreferencePanel::ZyPreferencePanel(QWidget *generalPane, QObject *parent)
     m_view1->setParent(m_store);
     m_view2 = placeholder(localized("The colours of the snippet editor are set here."));
     m_view4 = placeholder(localized("Update checks are set here."));
+
+    m_resize = new QVariantAnimation(this);
+    m_resize->setDuration(resizeDurationMs);
+    m_resize->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_resize, &QVariantAnimation::valueChanged, this, [this](const QVariant &frame) { setFrame(frame.toRect()); });
+    connect(m_resize, &QVariantAnimation::finished, this, &ZyPreferencePanel::placePane);
+    m_window->installEventFilter(this);
+}
+
+bool ZyPreferencePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The desktop's title bar and borders are known only once the window is on
+    // the screen; the frame is fitted to the pane again with them.
+    if (watched == m_window && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] {
+            if (m_shown && !isResizing())
+                setFrame(frameFor(m_shown));
+        });
+    return QObject::eventFilter(watched, event);
 }
 
 ZyPreferencePanel::~ZyPreferencePanel() { delete m_window; }
@@ -153,21 +174,58 @@ void ZyPreferencePanel::changePanes(QAction *sender)
 
 void ZyPreferencePanel::showPane(QWidget *pane)
 {
-    if (m_shown && m_shown != pane) {
+    // The pane shown goes before the window changes size, the chosen one comes
+    // in after, so neither is squeezed on the way.
+    if (m_shown && m_shown != pane && m_shown->parentWidget() == m_contentView) {
         m_contentLayout->removeWidget(m_shown);
         m_shown->hide();
         m_shown->setParent(m_store);
     }
+    m_shown = pane;
+    m_resize->stop();
+    const QRect target = frameFor(pane);
+    if (!m_window->isVisible() || m_window->frameGeometry() == target) {
+        setFrame(target);
+        placePane();
+        return;
+    }
+    m_resize->setStartValue(m_window->frameGeometry());
+    m_resize->setEndValue(target);
+    m_resize->start();
+}
+
+bool ZyPreferencePanel::isResizing() const { return m_resize->state() == QAbstractAnimation::Running; }
+
+QRect ZyPreferencePanel::frameFor(const QWidget *pane) const
+{
     const QSize size = pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize());
-    const int toolbarHeight = m_toolbar && m_toolbar->isVisibleTo(m_window) ? m_toolbar->sizeHint().height() : 0;
+    const QRect frame = m_window->frameGeometry();
+    const QRect inside = m_window->geometry();
+    const int sides = frame.width() - inside.width();
+    const int titleBar = frame.height() - inside.height();
+    const int toolbar = m_toolbar && !m_toolbar->isHidden() ? m_toolbar->sizeHint().height() : 0;
+    const int chrome = std::max(chromeHeight, titleBar + toolbar);
+    return QRect(frame.left(), frame.top(), size.width() + sides, size.height() + chrome);
+}
+
+// The frame as the desktop draws it; the window itself is what lies inside.
+void ZyPreferencePanel::setFrame(const QRect &frame)
+{
+    const QSize decorations = m_window->frameGeometry().size() - m_window->geometry().size();
+    m_window->setFixedSize(frame.size() - decorations);
+    m_window->move(frame.topLeft());
+}
+
+void ZyPreferencePanel::placePane()
+{
+    QWidget *pane = m_shown;
+    if (!pane)
+        return;
     if (pane->parentWidget() != m_contentView) {
         pane->setParent(m_contentView);
         m_contentLayout->addWidget(pane);
     }
     pane->show();
-    m_shown = pane;
-    // Resizing keeps the top left corner in place: the bottom edge moves.
-    m_window->setFixedSize(size.width(), size.height() + toolbarHeight);
 }
 
 QStringList ZyPreferencePanel::toolbarDefaultItemIdentifiers()

@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 class QAction;
 class QActionGroup;
 class QMainWindow;
 class QToolBar;
+class QVariantAnimation;
 class QVBoxLayout;
 class QWidget;
 
@@ -15,13 +17,20 @@ namespace vellumo {
 
 // Runs the preferences window: a toolbar of three pane buttons (General,
 // Syntax, Update) and one pane shown at a time below it. Switching panes keeps
-// the window's top and left edges where they are and fits its size to the pane.
+// the window's top and left edges where they are and fits its size to the pane:
+// the pane's width, and the pane's height plus room for the title bar and the
+// toolbar. A shown window glides to its new size; the pane comes in once the
+// window has room for it.
 class ZyPreferencePanel final : public QObject {
     Q_OBJECT
 public:
     static constexpr int generalTag = 0;
     static constexpr int syntaxTag = 1;
     static constexpr int updateTag = 3; // no pane has tag 2
+    // Kept above the pane for the title bar and the toolbar, in logical pixels;
+    // more only where this desktop's title bar and toolbar need more.
+    static constexpr int chromeHeight = 78;
+    static constexpr int resizeDurationMs = 200;
 
     explicit ZyPreferencePanel(QWidget *generalPane, QObject *parent = nullptr);
     ~ZyPreferencePanel() override;
@@ -31,7 +40,11 @@ public:
     QWidget *view1() const { return m_view1; }
     QWidget *view2() const { return m_view2; }
     QWidget *view4() const { return m_view4; }
+    // The pane chosen last; it is in the window once isResizing() is over.
     QWidget *shownPane() const { return m_shown; }
+    bool isResizing() const;
+    // The frame the window takes for a pane: top and left edges as now.
+    QRect frameFor(const QWidget *pane) const;
 
     // The editor's colour settings and the update checker's options come from
     // their own parts of the program; until they are set the panes say so. The
@@ -51,10 +64,15 @@ public:
     // The toolbar item of one of the three identifiers; nullptr for any other.
     QAction *itemForItemIdentifier(const QString &identifier) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *placeholder(const QString &text);
     void replacePane(QWidget *&slot, QWidget *pane);
     void showPane(QWidget *pane);
+    void setFrame(const QRect &frame);
+    void placePane();
 
     QMainWindow *m_window = nullptr;
     QToolBar *m_toolbar = nullptr;
@@ -67,6 +85,7 @@ private:
     QWidget *m_view2 = nullptr;
     QWidget *m_view4 = nullptr;
     QPointer<QWidget> m_shown;
+    QVariantAnimation *m_resize = nullptr;
 };
 
 } // namespace vellumo

@@ -107,8 +107,13 @@ class VellumoSession:
             plistlib.dump(values, f)
 
     def settings(self):
-        with open(self.settings_file, "rb") as f:
-            return plistlib.load(f)
+        """The settings file as it is now; empty until the program first writes it,
+        so that a test polling for a value waits instead of failing."""
+        try:
+            with open(self.settings_file, "rb") as f:
+                return plistlib.load(f)
+        except FileNotFoundError:
+            return {}
 
     def setting(self, key):
         """One stored setting; None while the settings file is not written yet."""

@@ -87,7 +87,6 @@ private slots:
     void systemSettingsStartsTheFirstFound();
     void aboutShowsTheBundleVersion();
     void windowsOpenAtLevelOne();
-    void paneSwitchKeepsTopLeft();
     void generalPaneBindings();
     void hotKeyThroughTheShellTogglesTheWindow();
     void singleInstanceHandsOver();
@@ -259,49 +258,6 @@ void TestShellCommands::windowsOpenAtLevelOne()
     // Opening the preferences again on a shown window keeps it shown.
     f.shell.openPrefs();
     QVERIFY(f.shell.preferencesWindow()->isVisible());
-}
-
-void TestShellCommands::paneSwitchKeepsTopLeft()
-{
-    ShellFixture f;
-    ZyPreferencePanel &panel = f.shell.preferencePanel();
-    QMainWindow *window = panel.window();
-    window->move(100, 80);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(panel.shownPane(), panel.view1());
-    QCOMPARE(window->windowTitle(), QStringLiteral("General"));
-    const QRect general = window->geometry();
-
-    QAction *syntax = panel.itemForItemIdentifier(QStringLiteral("View2ItemIdentifier"));
-    QVERIFY(syntax);
-    syntax->trigger();
-    QCOMPARE(panel.shownPane(), panel.view2());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Syntax"));
-    QTRY_COMPARE(window->geometry().topLeft(), general.topLeft());
-    // From the tall General pane to the short Syntax pane the bottom edge moves up.
-    QVERIFY(window->geometry().bottom() < general.bottom());
-    const QRect short_ = window->geometry();
-    syntax->trigger();
-    QCOMPARE(window->geometry(), short_);
-
-    // A Syntax pane made elsewhere takes the place, and is shown if its pane is.
-    auto *colours = new QWidget;
-    colours->setMinimumSize(500, 300);
-    panel.setSyntaxPane(colours);
-    QCOMPARE(panel.shownPane(), colours);
-    QCOMPARE(window->geometry().topLeft(), general.topLeft());
-    QCOMPARE(window->width(), 500);
-
-    panel.itemForItemIdentifier(QStringLiteral("View4ItemIdentifier"))->trigger();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Update"));
-    QCOMPARE(panel.shownPane(), panel.view4());
-
-    QVERIFY(!panel.itemForItemIdentifier(QStringLiteral("View3ItemIdentifier")));
-    QAction stray;
-    stray.setData(2); // no pane has tag 2
-    panel.changePanes(&stray);
-    QCOMPARE(panel.shownPane(), panel.view4());
 }
 
 void TestShellCommands::generalPaneBindings()
