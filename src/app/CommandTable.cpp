@@ -75,8 +75,8 @@ const Command commandList[] = {
     {"clearClippingList", send<&L::clearClippingList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Clippings"),
      Qt::CTRL | Qt::SHIFT | Qt::Key_K},
     {"clearRecentList", send<&L::clearRecentList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Recent Documents")},
-    // Ctrl+F is the window's own key for the shown tab's search field.
-    {"searchItem", send<&L::searchItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Find"), {}, Qt::CTRL | Qt::Key_F,
+    // Ctrl+F goes to the shown tab's search field.
+    {"searchItem", send<&L::searchItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Find"), Qt::CTRL | Qt::Key_F, {},
      true},
     {"selectNext", send<&L::selectNext>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Select &Next"),
      Qt::CTRL | Qt::Key_Down},
@@ -87,15 +87,19 @@ const Command commandList[] = {
     {"openSheet", send<&L::openSheet>, M::Help, QT_TRANSLATE_NOOP("Commands", "&Keyboard Commands")},
     {"showAbout", send<&S::showAbout>, M::Help, QT_TRANSLATE_NOOP("Commands", "&About Vellumo")},
 
+    // The window's own keys: Escape closes it as its close control does,
+    // Ctrl+1 to Ctrl+4 switch tabs.
+    {"closeWindow", send<&D::closeWindow>, M::Window, nullptr, QKeyCombination(Qt::Key_Escape)},
+    {"tab1", send<&D::tab1>, M::Window, nullptr, Qt::CTRL | Qt::Key_1},
+    {"tab2", send<&D::tab2>, M::Window, nullptr, Qt::CTRL | Qt::Key_2},
+    {"tab3", send<&D::tab3>, M::Window, nullptr, Qt::CTRL | Qt::Key_3},
+    {"tab4", send<&D::tab4>, M::Window, nullptr, Qt::CTRL | Qt::Key_4},
+
     // Reached by buttons, list keys and the tray menu only.
     {"deleteItem", send<&L::deleteItem>},
     {"deleteClipping", send<&L::deleteClipping>},
     {"deleteRecent", send<&L::deleteRecent>},
     {"toggleWindow", send<&D::toggleWindow>},
-    {"tab1", send<&D::tab1>},
-    {"tab2", send<&D::tab2>},
-    {"tab3", send<&D::tab3>},
-    {"tab4", send<&D::tab4>},
     {"toggleStatusItem", send<&D::toggleStatusItem>},
 };
 
