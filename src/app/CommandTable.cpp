@@ -103,6 +103,7 @@ const Command commandList[] = {
     {"toggleStatusItem", send<&D::toggleStatusItem>},
 };
 
+// The buttons beside each tab's search field, in their order.
 const TabButton tabButtonList[] = {
     {"clippingsTop", QT_TRANSLATE_NOOP("Commands", "Add to Group…"), "openAddArchivePanl"},
     {"clippingsTop", QT_TRANSLATE_NOOP("Commands", "Clear"), "clearClippingList"},
@@ -114,6 +115,9 @@ const TabButton tabButtonList[] = {
     {"recentsTop", QT_TRANSLATE_NOOP("Commands", "Clear"), "clearRecentList"},
 };
 
+// The Delete key (and Backspace) of each list, while that list has the focus:
+// it deletes the list's selected entry after asking. Edit's Delete entry above
+// only shows the key and deletes on the list the window shows.
 const ListKey listKeyList[] = {
     {0, "deleteClipping"},
     {1, "deleteGroup"},
