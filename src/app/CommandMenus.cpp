@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 
@@ -35,6 +36,7 @@ CommandMenus::CommandMenus(const CommandTargets &targets, const MainViews &views
     buildMenuBar();
     addTabButtons();
     addListKeys();
+    addWindowKeys();
     buildStatusMenu();
 }
 
@@ -69,8 +71,9 @@ void CommandMenus::buildMenuBar()
     if (QLayout *layout = window->layout())
         layout->setMenuBar(m_menuBar);
 
+    // By CommandMenu: none, File, Edit, Help, and none for the window's own keys.
     QMenu *const menus[] = {nullptr, m_menuBar->addMenu(tr("&File")), m_menuBar->addMenu(tr("&Edit")),
-                            m_menuBar->addMenu(tr("&Help"))};
+                            m_menuBar->addMenu(tr("&Help")), nullptr};
     for (const Command &command : CommandTable::commands()) {
         QMenu *menu = menus[int(command.menu)];
         if (!menu)
@@ -123,6 +126,18 @@ void CommandMenus::addListKeys()
         action->setShortcuts({QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)});
         action->setShortcutContext(Qt::WidgetShortcut);
         table->addAction(action);
+    }
+}
+
+void CommandMenus::addWindowKeys()
+{
+    for (const Command &command : CommandTable::commands()) {
+        if (command.menu != CommandMenu::Window)
+            continue;
+        auto *shortcut = new QShortcut(QKeySequence(command.key), m_views.frame.window);
+        shortcut->setObjectName(QString::fromLatin1(command.name));
+        connect(shortcut, &QShortcut::activated, this,
+                [this, shortcut, run = command.run] { run(m_targets, shortcut); });
     }
 }
 

@@ -14,8 +14,8 @@ class Defaults;
 struct Command;
 struct MainViews;
 
-// The menus, the tab buttons, the lists' Delete keys and the tray menu, all
-// made from the command table: each entry calls its command's function
+// The menus, the tab buttons, the lists' Delete keys, the window's own keys
+// and the tray menu, all made from the command table: each entry calls its command's function
 // directly, so there is nothing to look up when the user chooses it.
 class CommandMenus final : public QObject {
     Q_OBJECT
@@ -29,6 +29,7 @@ private:
     void buildMenuBar();
     void addTabButtons();
     void addListKeys();
+    void addWindowKeys();
     void buildStatusMenu();
     // An action that runs the command with itself as the sender.
     QAction *actionFor(const Command &command, const QString &text, QObject *owner);

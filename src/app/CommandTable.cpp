@@ -75,8 +75,8 @@ const Command commandList[] = {
     {"clearClippingList", send<&L::clearClippingList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Clippings"),
      Qt::CTRL | Qt::SHIFT | Qt::Key_K},
     {"clearRecentList", send<&D::clearRecentList>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Clear Recent Documents")},
-    // Ctrl+F is the window's own key for the shown tab's search field.
-    {"searchItem", send<&L::searchItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Find"), {}, Qt::CTRL | Qt::Key_F,
+    // Ctrl+F goes to the shown tab's search field.
+    {"searchItem", send<&L::searchItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Find"), Qt::CTRL | Qt::Key_F, {},
      true},
     {"selectNext", send<&L::selectNext>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Select &Next"),
      Qt::CTRL | Qt::Key_Down},
@@ -87,18 +87,23 @@ const Command commandList[] = {
     {"openSheet", send<&L::openSheet>, M::Help, QT_TRANSLATE_NOOP("Commands", "&Keyboard Commands")},
     {"showAbout", send<&S::showAbout>, M::Help, QT_TRANSLATE_NOOP("Commands", "&About Vellumo")},
 
+    // The window's own keys: Escape closes it as its close control does,
+    // Ctrl+1 to Ctrl+4 switch tabs.
+    {"closeWindow", send<&D::closeWindow>, M::Window, nullptr, QKeyCombination(Qt::Key_Escape)},
+    {"tab1", send<&D::tab1>, M::Window, nullptr, Qt::CTRL | Qt::Key_1},
+    {"tab2", send<&D::tab2>, M::Window, nullptr, Qt::CTRL | Qt::Key_2},
+    {"tab3", send<&D::tab3>, M::Window, nullptr, Qt::CTRL | Qt::Key_3},
+    {"tab4", send<&D::tab4>, M::Window, nullptr, Qt::CTRL | Qt::Key_4},
+
     // Reached by buttons, list keys and the tray menu only.
     {"deleteItem", send<&L::deleteItem>},
     {"deleteClipping", send<&L::deleteClipping>},
     {"deleteRecent", send<&D::deleteRecent>},
     {"toggleWindow", send<&D::toggleWindow>},
-    {"tab1", send<&D::tab1>},
-    {"tab2", send<&D::tab2>},
-    {"tab3", send<&D::tab3>},
-    {"tab4", send<&D::tab4>},
     {"toggleStatusItem", send<&D::toggleStatusItem>},
 };
 
+// The buttons beside each tab's search field, in their order.
 const TabButton tabButtonList[] = {
     {"clippingsTop", QT_TRANSLATE_NOOP("Commands", "Add to Group…"), "openAddArchivePanl"},
     {"clippingsTop", QT_TRANSLATE_NOOP("Commands", "Clear"), "clearClippingList"},
@@ -110,6 +115,9 @@ const TabButton tabButtonList[] = {
     {"recentsTop", QT_TRANSLATE_NOOP("Commands", "Clear"), "clearRecentList"},
 };
 
+// The Delete key (and Backspace) of each list, while that list has the focus:
+// it deletes the list's selected entry after asking. Edit's Delete entry above
+// only shows the key and deletes on the list the window shows.
 const ListKey listKeyList[] = {
     {0, "deleteClipping"},
     {1, "deleteGroup"},

@@ -21,7 +21,9 @@ struct CommandTargets {
     PlinkettAppDelegate &delegate;
 };
 
-enum class CommandMenu { None, File, Edit, Help };
+// Where a command's entry sits. Window: no entry, the key is the main window's
+// own while it is in front.
+enum class CommandMenu { None, File, Edit, Help, Window };
 
 // One command of the program, written once: the function that does it, and
 // where the user reaches it. The name is also the delegate's action of the same

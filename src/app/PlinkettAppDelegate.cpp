@@ -166,10 +166,12 @@ void PlinkettAppDelegate::toggleWindow(QObject *)
     m_views.frame.toggleButton->click();
 }
 
+// A key has no place on the screen: the window closes into its close control.
 void PlinkettAppDelegate::closeWindow(QObject *sender)
 {
-    if (shell)
-        shell->presenter().closeWindow(sender);
+    if (!shell)
+        return;
+    shell->presenter().closeWindow(sender && sender->isWidgetType() ? sender : m_views.frame.closeButton);
 }
 
 void PlinkettAppDelegate::applicationWillResignActive()

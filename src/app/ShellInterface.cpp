@@ -36,8 +36,6 @@ ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &v
                                const AppPorts &ports, QObject *parent)
     : QObject(parent)
     , m_delegate(delegate)
-    , m_views(views)
-    , m_defaults(defaults)
 {
     auto &d = m_delegate;
     if (QApplication::windowIcon().isNull())

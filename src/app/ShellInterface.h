@@ -10,8 +10,8 @@ class PlinkettAppDelegate;
 struct MainViews;
 
 // What the main interface description does for the window shell: it makes the
-// shell from the window's frame and search fields, and connects the keep-open toggles and the program's deactivation to the
-// delegate's actions.
+// shell from the window's frame and search fields, and connects the keep-open
+// toggles and the program's deactivation to the delegate's actions.
 class ShellInterface final : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +22,6 @@ private:
     void followActivation();
 
     PlinkettAppDelegate &m_delegate;
-    const MainViews &m_views;
-    Defaults &m_defaults;
 };
 
 } // namespace vellumo

@@ -15,7 +15,6 @@
 #include "TabSwitcher.h"
 #include "WindowLevel.h"
 #include "WindowPresenter.h"
-#include "WindowShortcuts.h"
 #include "ZoomAnimator.h"
 #include "ZyPreferencePanel.h"
 
@@ -55,11 +54,6 @@ WindowShell::WindowShell(Defaults &defaults, const Outlets &outlets, Ports ports
     connect(m_generalPane, &GeneralPreferencesPane::openSystemSettingsClicked, this, &WindowShell::openSysPrefs);
     m_preferences = std::make_unique<ZyPreferencePanel>(m_generalPane);
     m_about = std::make_unique<AboutWindow>();
-
-    if (outlets.window)
-        m_shortcuts = std::make_unique<WindowShortcuts>(
-            outlets.window, outlets.closeButton, [this] { m_presenter->focusSearchField(); },
-            [this](int tab) { m_tabs->showTab(tab); });
 }
 
 WindowShell::~WindowShell() = default;

@@ -25,7 +25,6 @@ class ShortcutActivateDemo;
 class StatusItemController;
 class TabSwitcher;
 class WindowPresenter;
-class WindowShortcuts;
 class ZoomAnimator;
 class ZyPreferencePanel;
 
@@ -92,7 +91,6 @@ private:
     std::unique_ptr<TabSwitcher> m_tabs;
     std::unique_ptr<StatusItemController> m_statusItems;
     std::unique_ptr<ShortcutActivateDemo> m_hotKeyOwner;
-    std::unique_ptr<WindowShortcuts> m_shortcuts;
     KeyComboRecorder *m_recorder = nullptr;
     GeneralPreferencesPane *m_generalPane = nullptr;
     std::unique_ptr<ZyPreferencePanel> m_preferences;

@@ -8,6 +8,8 @@
 #include "ScriptedAlertPort.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -78,9 +80,9 @@ private slots:
             QVERIFY2(actions.contains(QString::fromLatin1(command.name)), command.name);
         }
         const QSet<QString> sentByControls{
-            "allowCopy",   "toggleWindowAction", "closeWindow",      "controlClick",        "toggleFloating",
-            "addToLoginItems", "openSysPrefs",   "newGroup",         "closeGroupsPanel",    "closeAddArchivePanl",
-            "addToArchive", "closeSheet"};
+            "allowCopy",        "toggleWindowAction", "controlClick", "toggleFloating",     "addToLoginItems",
+            "openSysPrefs",     "newGroup",           "closeGroupsPanel", "closeAddArchivePanl", "addToArchive",
+            "closeSheet"};
         QCOMPARE(actions - commands - sentByControls, QSet<QString>());
 
         for (const TabButton &button : CommandTable::tabButtons())
@@ -122,6 +124,26 @@ private slots:
                                           Q_ARG(QObject *, nullptr)));
         QCOMPARE(alerts->shown().size(), before * 2);
         QCOMPARE(alerts->shown().at(before).title, alert);
+    }
+
+    // The window's own keys: Ctrl+1 to Ctrl+4 switch tabs, Ctrl+F goes to the
+    // shown tab's search field, Escape closes the window and empties the fields.
+    void windowKeys()
+    {
+        MainWindow &window = interface->window();
+        QLineEdit *recentSearch = interface->views().tabs.recents.recentSearch;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(defaults->integer(QStringLiteral("selectedTabIndex")), 2);
+        recentSearch->setText(QStringLiteral("abc"));
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), recentSearch);
+        QCOMPARE(recentSearch->selectedText(), QStringLiteral("abc"));
+        QTest::keyClick(recentSearch, Qt::Key_Escape);
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(recentSearch->text(), QString());
     }
 };
 

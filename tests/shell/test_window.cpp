@@ -1,7 +1,6 @@
 #include "KeepOpenToggles.h"
 #include "TabSwitcher.h"
 #include "WindowFixture.h"
-#include "WindowShortcuts.h"
 #include "ZoomSnapshot.h"
 
 #include <QApplication>
@@ -43,7 +42,6 @@ private slots:
     void keepOpenTogglesFollowTheSetting();
     void tabSwitching_data();
     void tabSwitching();
-    void windowKeys();
 
 private:
     std::unique_ptr<WindowFixture> f;
@@ -309,23 +307,6 @@ void TestWindow::tabSwitching()
     QCOMPARE(f->defaults.integer(QStringLiteral("selectedTabIndex")), 0);
     tabs.controlClick(nullptr);
     QCOMPARE(f->defaults.integer(QStringLiteral("selectedTabIndex")), 0);
-}
-
-void TestWindow::windowKeys()
-{
-    TabSwitcher tabs(f->defaults);
-    WindowShortcuts keys(&f->window, f->closeButton, [this] { f->presenter->focusSearchField(); },
-                         [&tabs](int tab) { tabs.showTab(tab); });
-    QVERIFY(f->showInFront());
-    QTest::keyClick(&f->window, Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(f->defaults.integer(QStringLiteral("selectedTabIndex")), 2);
-    f->searchFields[2]->setText(QStringLiteral("abc"));
-    QTest::keyClick(&f->window, Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), f->searchFields[2]);
-    QCOMPARE(f->searchFields[2]->selectedText(), QStringLiteral("abc"));
-    QTest::keyClick(f->searchFields[2], Qt::Key_Escape);
-    QVERIFY(!f->window.isVisible());
-    QCOMPARE(f->searchFields[2]->text(), QString());
 }
 
 QTEST_MAIN(TestWindow)
