@@ -179,8 +179,10 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     pollPB();
 
     pbCount = 0;
-    if (ClipboardWatcher *clipboard = watcher())
+    if (ClipboardWatcher *clipboard = watcher()) {
         clipboard->connectClipboard();
+        clipboard->scheduleOn(pollPBTimer);
+    }
 
     const QList<SortDescriptor> newestFirst{{QStringLiteral("properties.date"), false}};
     if (clippingsController)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace vellumo {
 
@@ -8,16 +13,25 @@ class ClipboardPort;
 class Defaults;
 class ListController;
 
-// The clipboard history. Each tick of the delegate's poll timer looks at the
-// clipboard; new plain text that differs from the selected clipping becomes a
-// clipping at the top of the list, and the list is trimmed to the length the
-// settings choose. While "allowInsert" is set (the program itself is putting
-// text on the clipboard) the watcher looks at nothing.
+// The clipboard history. Each examination looks at the clipboard; new plain
+// text that differs from the selected clipping becomes a clipping at the top of
+// the list, and the list is trimmed to the length the settings choose. While
+// "allowInsert" is set (the program itself is putting text on the clipboard)
+// the watcher looks at nothing.
+//
+// The clipboard's own change notice says when to look: given the poll timer,
+// the watcher starts it at once on every change and lets it sleep while
+// nothing changes. The text comes from the program that owns it, answered
+// later; a read that fails records nothing, and an owner that keeps failing is
+// asked again only after a pause that grows with each failure.
 class ClipboardWatcher final {
 public:
     // pbCount is the delegate's field: the change count examined last.
     ClipboardWatcher(Defaults &defaults, ClipboardPort &clipboard, ListController &clippingsController,
                      qint64 &pbCount);
+    ~ClipboardWatcher();
+    ClipboardWatcher(const ClipboardWatcher &) = delete;
+    ClipboardWatcher &operator=(const ClipboardWatcher &) = delete;
 
     // How many clippings a capture leaves, for a "prefsSelectedRememberTag".
     static qsizetype historyLength(qint64 rememberTag);
@@ -25,23 +39,47 @@ public:
     static constexpr qsizetype titleLength = 75;
     static QString titleFor(const QString &text);
 
+    // Failed reads in a row from one owner before it is left alone for a while,
+    // how long that pause is at first, and the longest it doubles to.
+    static constexpr int failuresBeforePause = 2;
+    static constexpr int firstPauseMs = 2000;
+    static constexpr int longestPauseMs = 60000;
+
     // Starts watching the clipboard and empties it, so that what it held before
     // the program started is neither kept nor recorded.
     void connectClipboard();
     // The watched clipboard; none until connectClipboard().
     ClipboardPort *jcPasteboard() const { return m_connected ? &m_clipboard : nullptr; }
+    // From now on the clipboard's change notice starts pollTimer (which calls
+    // pollPB) at once, and the timer runs only when there is something to examine.
+    void scheduleOn(QTimer *pollTimer);
 
-    // One tick.
+    // One examination.
     void pollPB();
     // Removes the clipping at the history length, if the list reaches past it.
     void reduceRemember();
 
     // The program is about to put text on the clipboard itself...
     void suspend();
-    // ...and is done: the next tick examines the clipboard again.
+    // ...and is done: the clipboard is examined again.
     void allowCopy();
 
+    // Milliseconds until the current owner is asked again; 0 when it may be asked now.
+    qint64 pauseRemainingMs() const;
+    // Monotonic milliseconds, for a test that moves time itself.
+    void setClockForTesting(std::function<qint64()> clock);
+
 private:
+    struct Read;
+
+    void examine(qint64 count, qint64 owner);
+    void readText(const std::shared_ptr<Read> &read);
+    bool isCurrent(const Read &read) const;
+    void readSucceeded(const Read &read);
+    void readFailed(const Read &read);
+    void schedule(qint64 ms);
+    qint64 elapsedMs() const;
+
     bool equalsComparedClipping(const QString &text) const;
     void capture(const QString &text);
 
@@ -50,6 +88,17 @@ private:
     ListController &m_clippings;
     qint64 &m_pbCount;
     bool m_connected = false;
+    QPointer<QTimer> m_pollTimer;
+    // Answers that arrive after the watcher is gone find this expired.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    quint64 m_reads = 0;
+
+    // The one owner whose reads failed last: how often in a row, and when it
+    // may be asked again.
+    qint64 m_failingOwner = 0;
+    int m_failures = 0;
+    qint64 m_pauseUntilMs = 0;
+    std::function<qint64()> m_clock;
 };
 
 } // namespace vellumo

@@ -11,10 +11,22 @@ QtClipboardPort::QtClipboardPort(QClipboard *clipboard)
 {
     if (m_clipboard)
         connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard)
-                ++m_changeCount;
+            if (mode != QClipboard::Clipboard)
+                return;
+            ++m_changeCount;
+            noticeChange();
         });
 }
+
+// QClipboard waits for the owner itself (up to its own time limit) and gives
+// nothing for an owner that did not answer, so every question is answered at
+// once and none is known to have failed. Used where the platform offers no
+// clipboard of our own to read.
+void QtClipboardPort::requestTypes(const QStringList &types, TypesReply reply) { reply(availableTypes(types)); }
+
+void QtClipboardPort::requestData(const QString &type, DataReply reply) { reply(data(type)); }
+
+void QtClipboardPort::requestText(TextReply reply) { reply(text()); }
 
 QStringList QtClipboardPort::availableTypes(const QStringList &types) const
 {

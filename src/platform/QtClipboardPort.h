@@ -20,12 +20,17 @@ public:
     explicit QtClipboardPort(QClipboard *clipboard = nullptr);
 
     qint64 changeCount() const override { return m_changeCount; }
-    QStringList availableTypes(const QStringList &types) const override;
-    QByteArray data(const QString &type) const override;
-    QString text() const override;
+    void requestTypes(const QStringList &types, TypesReply reply) override;
+    void requestData(const QString &type, DataReply reply) override;
+    void requestText(TextReply reply) override;
 
     void connectAndClear() override;
     void setText(const QString &text) override;
+
+    // The same, waited for.
+    QStringList availableTypes(const QStringList &types) const;
+    QByteArray data(const QString &type) const;
+    QString text() const;
 
 private:
     QPointer<QClipboard> m_clipboard;

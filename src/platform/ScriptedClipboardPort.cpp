@@ -6,6 +6,7 @@ void ScriptedClipboardPort::offer(const Contents &contents)
 {
     m_contents = contents;
     ++m_changeCount;
+    noticeChange();
 }
 
 void ScriptedClipboardPort::offerText(const QString &text) { offer({{plainTextType(), text.toUtf8()}}); }
@@ -29,32 +30,61 @@ const QByteArray *ScriptedClipboardPort::find(const QString &type) const
     return nullptr;
 }
 
-QStringList ScriptedClipboardPort::availableTypes(const QStringList &types) const
+template <class Reply, class Result>
+void ScriptedClipboardPort::respond(Reply reply, Result result)
 {
     ++m_requests;
+    switch (m_answering) {
+    case Answering::AtOnce:
+        m_pending = {};
+        reply(std::move(result));
+        break;
+    case Answering::Later:
+        // The contents as they are now: the owner answers about what it held
+        // when it was asked.
+        m_pending = [reply = std::move(reply), result = std::move(result)] { reply(result); };
+        break;
+    case Answering::Fails:
+        m_pending = {};
+        reply(std::nullopt);
+        break;
+    }
+}
+
+bool ScriptedClipboardPort::answer()
+{
+    if (!m_pending)
+        return false;
+    const auto pending = std::exchange(m_pending, {});
+    pending();
+    return true;
+}
+
+void ScriptedClipboardPort::requestTypes(const QStringList &types, TypesReply reply)
+{
     QStringList result;
     for (const QString &type : types)
         if (find(type))
             result.append(type);
-    return result;
+    respond(std::move(reply), result);
 }
 
-QByteArray ScriptedClipboardPort::data(const QString &type) const
+void ScriptedClipboardPort::requestData(const QString &type, DataReply reply)
 {
-    ++m_requests;
     const QByteArray *bytes = find(type);
-    return bytes ? *bytes : QByteArray();
+    respond(std::move(reply), bytes ? *bytes : QByteArray());
 }
 
 QString ScriptedClipboardPort::text() const
 {
-    ++m_requests;
     const QByteArray *bytes = find(plainTextType());
     if (!bytes)
         return {};
     const QString text = QString::fromUtf8(*bytes);
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+void ScriptedClipboardPort::requestText(TextReply reply) { respond(std::move(reply), text()); }
 
 void ScriptedClipboardPort::connectAndClear() { offer({}); }
 
