@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 using namespace vellumo;
 using namespace vellumo::test;
@@ -46,6 +47,10 @@ private slots:
     void suspendedWatcherReadsNothingAndThenExaminesOnce();
     void launchEmptiesTheClipboardAndRecordsNothingOfIt();
     void systemClipboardThroughQt();
+    void noticeStartsTheTimerWhichSleepsWhileNothingChanges();
+    void answersComeLaterAndOnlyTheCurrentOneCounts();
+    void failedReadRecordsNothing();
+    void ownerThatKeepsFailingIsLeftAloneForAWhile();
 };
 
 void TestClipboardWatcher::recordsWhatDiffersFromTheSelectedClipping_data()
@@ -272,6 +277,103 @@ void TestClipboardWatcher::systemClipboardThroughQt()
     QVERIFY(port.changeCount() > count);
     QVERIFY(port.text().isNull());
     QVERIFY(port.availableTypes({ClipboardPort::plainTextType()}).isEmpty());
+}
+
+void TestClipboardWatcher::noticeStartsTheTimerWhichSleepsWhileNothingChanges()
+{
+    ClipboardFixture f;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { f.watcher.pollPB(); });
+    timer.start(500);
+    f.watcher.scheduleOn(&timer);
+    QTRY_VERIFY(!timer.isActive());
+
+    f.clipboard.offerText("A");
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.remainingTime(), 0);
+    QTRY_COMPARE(f.shown(), QStringList{"A"});
+    QVERIFY(!timer.isActive());
+
+    // Suspended, a change waits for the end of the suspension.
+    f.watcher.suspend();
+    f.clipboard.offerText("B");
+    QTRY_VERIFY(!timer.isActive());
+    QCOMPARE(f.shown(), QStringList{"A"});
+    f.watcher.allowCopy();
+    QTRY_COMPARE(f.shown(), (QStringList{"B", "A"}));
+    QVERIFY(!timer.isActive());
+}
+
+void TestClipboardWatcher::answersComeLaterAndOnlyTheCurrentOneCounts()
+{
+    ClipboardFixture f;
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::Later);
+    f.copy("first");
+    QVERIFY(f.clipboard.answer()); // the types
+    QCOMPARE(f.shown(), QStringList{});
+    // Another copy before the text came: what the first held is not recorded
+    // as if it were the clipboard's now.
+    f.clipboard.offerText("second");
+    QVERIFY(f.clipboard.answer());
+    QCOMPARE(f.shown(), QStringList{});
+    f.watcher.pollPB();
+    while (f.clipboard.answer()) {
+    }
+    QCOMPARE(f.shown(), QStringList{"second"});
+}
+
+void TestClipboardWatcher::failedReadRecordsNothing()
+{
+    ClipboardFixture f;
+    f.copy("A");
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::Fails);
+    f.copy("lost");
+    QCOMPARE(f.shown(), QStringList{"A"});
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::AtOnce);
+    f.copy("B");
+    QCOMPARE(f.shown(), (QStringList{"B", "A"}));
+}
+
+void TestClipboardWatcher::ownerThatKeepsFailingIsLeftAloneForAWhile()
+{
+    ClipboardFixture f;
+    qint64 nowMs = 0;
+    f.watcher.setClockForTesting([&] { return nowMs; });
+    f.clipboard.setOwner(7);
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::Fails);
+    for (int i = 0; i < ClipboardWatcher::failuresBeforePause; ++i)
+        f.copy(QStringLiteral("broken %1").arg(i));
+    QCOMPARE(f.watcher.pauseRemainingMs(), ClipboardWatcher::firstPauseMs);
+
+    // Within the pause its changes wait, unasked.
+    f.clipboard.resetRequests();
+    f.copy("broken again");
+    QCOMPARE(f.clipboard.requests(), 0);
+
+    // Another program is asked at once.
+    f.clipboard.setOwner(8);
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::AtOnce);
+    f.copy("from another program");
+    QCOMPARE(f.shown(), QStringList{"from another program"});
+
+    // After the pause the owner is asked once more; failing again doubles it.
+    f.clipboard.setOwner(7);
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::Fails);
+    f.clipboard.offerText("broken still");
+    nowMs += ClipboardWatcher::firstPauseMs;
+    f.clipboard.resetRequests();
+    f.watcher.pollPB();
+    QVERIFY(f.clipboard.requests() > 0);
+    QCOMPARE(f.watcher.pauseRemainingMs(), 2 * ClipboardWatcher::firstPauseMs);
+
+    // Once it answers, it is asked as everyone is.
+    nowMs += 2 * ClipboardWatcher::firstPauseMs;
+    f.clipboard.setAnswering(ScriptedClipboardPort::Answering::AtOnce);
+    f.copy("mended");
+    QCOMPARE(f.shown().first(), QStringLiteral("mended"));
+    f.copy("and again");
+    QCOMPARE(f.watcher.pauseRemainingMs(), 0);
+    QCOMPARE(f.shown().first(), QStringLiteral("and again"));
 }
 
 QTEST_MAIN(TestClipboardWatcher)
