@@ -1,75 +1,53 @@
 #!/usr/bin/env bash
-# The CPU time Vellumo spends sitting idle: the large library loaded, the window
-# shown, another program owning the clipboard, and nobody touching anything.
-# What runs meanwhile is the clipboard poll twice a second (which must not ask
-# the clipboard's owner anything while nothing changes) and whatever else wakes.
+# The CPU time and wake-ups Vellumo spends sitting idle: the window shown,
+# another program owning the clipboard, and nobody touching anything. Nothing
+# should run meanwhile: the clipboard is examined only when it says it changed.
+# With CopyQ installed, the same minute is measured for it beside Vellumo.
 #
-#   bench/idle-cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build, 60)
+#   bench/idle-cpu.sh [BUILD_DIR] [SECONDS] [LIBRARY]   (defaults: build, 60, large)
 #
-# Uses $DISPLAY when set, else starts its own Xvfb. Needs xclip and xdotool.
+# LIBRARY is "large" (the benchmark library, 17 MB) or "empty". Uses $DISPLAY
+# when set, else starts its own Xvfb. Needs xclip and xdotool.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-60}
+library=${3:-large}
 vellumo="$build/vellumo"
 make_library="$build/bench/vellumo-make-library"
 [[ -x "$vellumo" && -x "$make_library" ]] || { echo "build $build first (vellumo, bench/vellumo-make-library)" >&2; exit 1; }
+source "$(dirname "$0")/session.sh"
 
-home=$(mktemp -d /tmp/vellumo-idle-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$home"
+bench_display
+bench_home
+[[ "$library" == large ]] && "$make_library" "$XDG_DATA_HOME/Vellumo/Vellumo.mdb" >/dev/null
+
+measure() { # NAME PID
+  local hz before after ms wake
+  hz=$(getconf CLK_TCK)
+  before=$(bench_cpu_ticks "$2"); bench_switches "$2" >"$bench_home/switches.before"
+  sleep "$seconds"
+  after=$(bench_cpu_ticks "$2"); bench_switches "$2" >"$bench_home/switches.after"
+  wake=$(bench_wakeups_between "$bench_home/switches.before" "$bench_home/switches.after")
+  kill -0 "$2" 2>/dev/null || { echo "$1 ended during the measurement" >&2; exit 1; }
+  ms=$(( (after - before) * 1000 / hz ))
+  awk -v name="$1" -v ms="$ms" -v s="$seconds" -v res=$((1000 / hz)) -v wake="$wake" -v lib="$library" \
+    'BEGIN { printf "%-8s idle, %s library: %d ms of CPU in %d s (%.3f%% of one core; resolution %d ms), %d wake-ups\n", name, lib, ms, s, ms / (s * 10), res, wake }'
 }
-trap cleanup EXIT
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  for n in $(seq 150 199); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-  done
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
-  export DISPLAY="$display"
-fi
-
-export HOME="$home" QT_QPA_PLATFORM=xcb
-export XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
-export XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime"
-mkdir -p "$XDG_CONFIG_HOME/Vellumo" "$XDG_DATA_HOME/Vellumo" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cat >"$XDG_CONFIG_HOME/Vellumo/Vellumo.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>firstStartEver</key><integer>1</integer></dict></plist>
-PLIST
-"$make_library" "$XDG_DATA_HOME/Vellumo/Vellumo.mdb" >/dev/null
-
-"$vellumo" >/dev/null 2>"$home/stderr.log" &
-pid=$!
-pids+=("$pid")
-xdotool search --sync --onlyvisible --pid "$pid" --name '^Vellumo$' >/dev/null
+bench_start_vellumo "$vellumo"
 # Another program owns the clipboard for the whole minute, as one usually does.
 printf 'owned by another program' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-pids+=($!)
+bench_pids+=($!)
 # Let the start-up finish its delayed work (the recent list's seeding, the
 # first captures) before the quiet minute begins.
 sleep 5
+measure Vellumo "$vellumo_pid"
+kill -TERM "$vellumo_pid"; wait "$vellumo_pid" 2>/dev/null || true
 
-cpu_ticks() { # utime + stime of a process, in clock ticks
-  local stat
-  stat=$(<"/proc/$1/stat")
-  stat=${stat##*) }
-  read -r -a f <<<"$stat"
-  echo $((f[11] + f[12]))
-}
-hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$pid")
-sleep "$seconds"
-after=$(cpu_ticks "$pid")
-kill -0 "$pid" 2>/dev/null || { echo "vellumo ended during the measurement:" >&2; cat "$home/stderr.log" >&2; exit 1; }
-
-ms=$(( (after - before) * 1000 / hz ))
-awk -v ms="$ms" -v s="$seconds" -v res=$((1000 / hz)) \
-  'BEGIN { printf "idle with the large library: %d ms of CPU in %d s (%.3f%% of one core; resolution %d ms)\n", ms, s, ms / (s * 10), res }'
-kill -TERM "$pid"
-wait "$pid" 2>/dev/null || true
+if bench_start_copyq; then
+  sleep 5
+  measure CopyQ "$copyq_pid"
+  copyq exit >/dev/null 2>&1 || true
+else
+  echo "CopyQ    not installed: no figures beside these"
+fi
