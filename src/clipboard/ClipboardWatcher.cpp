@@ -35,7 +35,7 @@ ClipboardWatcher::ClipboardWatcher(Defaults &defaults, ClipboardPort &clipboard,
 
 ClipboardWatcher::~ClipboardWatcher()
 {
-    if (m_pollTimer)
+    if (m_scheduled)
         m_clipboard.setChangeNotice({});
 }
 
@@ -63,6 +63,7 @@ void ClipboardWatcher::scheduleOn(QTimer *pollTimer)
     if (!pollTimer)
         return;
     pollTimer->setSingleShot(true);
+    m_scheduled = true;
     m_clipboard.setChangeNotice([this] { schedule(0); });
     schedule(0);
 }

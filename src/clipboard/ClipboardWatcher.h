@@ -95,6 +95,8 @@ private:
     qint64 &m_pbCount;
     bool m_connected = false;
     QPointer<QTimer> m_pollTimer;
+    // The clipboard's notice is ours to clear when the watcher goes.
+    bool m_scheduled = false;
     // Answers that arrive after the watcher is gone find this expired.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     quint64 m_reads = 0;
