@@ -35,7 +35,7 @@ ClipboardWatcher::ClipboardWatcher(Defaults &defaults, ClipboardPort &clipboard,
 
 ClipboardWatcher::~ClipboardWatcher()
 {
-    if (m_pollTimer)
+    if (m_scheduled)
         m_clipboard.setChangeNotice({});
 }
 
@@ -63,6 +63,7 @@ void ClipboardWatcher::scheduleOn(QTimer *pollTimer)
     if (!pollTimer)
         return;
     pollTimer->setSingleShot(true);
+    m_scheduled = true;
     m_clipboard.setChangeNotice([this] { schedule(0); });
     schedule(0);
 }
@@ -86,6 +87,8 @@ void ClipboardWatcher::pollPB()
     const qint64 count = m_clipboard.changeCount();
     if (m_pbCount == count)
         return;
+    if (putBackOrOwnChange(count))
+        return;
     // An owner that keeps failing is left alone until its pause is over; the
     // change stays unexamined, so whatever it holds then is read once.
     const qint64 owner = m_clipboard.owner();
@@ -99,8 +102,30 @@ void ClipboardWatcher::pollPB()
     examine(count, owner);
 }
 
+// The owner of the text examined last went away, and nothing else changed
+// since: the text goes back on the clipboard. The change that puts it there is
+// ours and holds that text, so it is taken as examined without a read.
+bool ClipboardWatcher::putBackOrOwnChange(qint64 count)
+{
+    if (m_keptAt >= 0) {
+        const bool ours = count == m_keptAt + 1;
+        m_keptAt = -1;
+        if (ours) {
+            m_pbCount = count;
+            return true;
+        }
+    }
+    if (!m_holdsText || !m_clipboard.ownerWentAway() || count != m_pbCount + 1)
+        return false;
+    m_pbCount = count;
+    m_keptAt = count;
+    m_clipboard.setText(m_heldText);
+    return true;
+}
+
 void ClipboardWatcher::examine(qint64 count, qint64 owner)
 {
+    m_holdsText = false;
     const auto read = std::make_shared<Read>(Read{++m_reads, count, owner});
     const std::weak_ptr<int> alive = m_alive;
     const QString plainText = ClipboardPort::plainTextType();
@@ -146,6 +171,8 @@ void ClipboardWatcher::readText(const std::shared_ptr<Read> &read)
                 tell();
             return;
         }
+        m_heldText = *text;
+        m_holdsText = true;
         if (m_clippings.count() > 0 && equalsComparedClipping(*text))
             return;
         capture(*text);

@@ -24,6 +24,11 @@ class ListController;
 // nothing changes. The text comes from the program that owns it, answered
 // later; a read that fails records nothing, and an owner that keeps failing is
 // asked again only after a pause that grows with each failure.
+//
+// When the program that owned the clipboard quits (or closes the window that
+// held it), its text, which the history holds, is put back on the clipboard in
+// its place, so that a paste after closing the source still works. This adds
+// no clipping, and a text marked secret is never put back: it was never read.
 class ClipboardWatcher final {
 public:
     // pbCount is the delegate's field: the change count examined last.
@@ -75,6 +80,7 @@ public:
 private:
     struct Read;
 
+    bool putBackOrOwnChange(qint64 count);
     void examine(qint64 count, qint64 owner);
     void readText(const std::shared_ptr<Read> &read);
     bool isCurrent(const Read &read) const;
@@ -92,6 +98,8 @@ private:
     qint64 &m_pbCount;
     bool m_connected = false;
     QPointer<QTimer> m_pollTimer;
+    // The clipboard's notice is ours to clear when the watcher goes.
+    bool m_scheduled = false;
     // Answers that arrive after the watcher is gone find this expired.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     quint64 m_reads = 0;
@@ -103,6 +111,12 @@ private:
     qint64 m_pauseUntilMs = 0;
     std::function<qint64()> m_clock;
     std::function<void()> m_tellTextTooLarge;
+
+    // The text of the contents examined last, when they were text the history holds.
+    QString m_heldText;
+    bool m_holdsText = false;
+    // The change count at which the held text was put back; the next change is ours.
+    qint64 m_keptAt = -1;
 };
 
 } // namespace vellumo

@@ -5,6 +5,7 @@
 #include "Defaults.h"
 #include "ListController.h"
 #include "Localized.h"
+#include "TerminalWindowClasses.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +47,25 @@ QList<KeyEvent> PasteBack::commandV()
             {vKeyCode, QChar(u'v'), true},
             {vKeyCode, QChar(u'v'), false},
             {commandKeyCode, QChar(), false}};
+}
+
+QList<KeyEvent> PasteBack::commandShiftV()
+{
+    return {{commandKeyCode, QChar(), true},
+            {shiftKeyCode, QChar(), true},
+            {vKeyCode, QChar(u'V'), true},
+            {vKeyCode, QChar(u'V'), false},
+            {shiftKeyCode, QChar(), false},
+            {commandKeyCode, QChar(), false}};
+}
+
+// Terminals pass Ctrl+V on to the program inside them as a control character;
+// their paste is Ctrl+Shift+V. Where the platform does not say what the window
+// is, it is not taken for a terminal.
+QList<KeyEvent> PasteBack::pasteKeystroke() const
+{
+    return TerminalWindowClasses(m_defaults).isTerminal(m_keyEvents.receivingWindowClass()) ? commandShiftV()
+                                                                                           : commandV();
 }
 
 // The clippings tab sends the selected clipping, which its read-only view shows
@@ -99,7 +119,7 @@ void PasteBack::copyItem()
 
 void PasteBack::fakeCommandV()
 {
-    if (!m_keyEvents.post(commandV()))
+    if (!m_keyEvents.post(pasteKeystroke()))
         tellTextIsOnClipboard();
     m_watcher.allowCopy();
 }

@@ -50,8 +50,13 @@ public:
     // The virtual key codes of the keystroke.
     static constexpr int commandKeyCode = 55;
     static constexpr int vKeyCode = 9;
+    static constexpr int shiftKeyCode = 56;
     // Command down, V down, V up, Command up.
     static QList<KeyEvent> commandV();
+    // The same with Shift held inside Command: how terminals take paste.
+    static QList<KeyEvent> commandShiftV();
+    // The keystroke for the window that would receive it now.
+    QList<KeyEvent> pasteKeystroke() const;
 
     void insertItem();
     void copyItem();

@@ -42,6 +42,9 @@ public:
     // Who made the latest change, as far as the platform tells (0: unknown or
     // nobody), so that an owner that keeps failing can be told from the next.
     virtual qint64 owner() const { return 0; }
+    // Whether the latest change was the owner going away (it quit, or closed
+    // the window that held the contents), which leaves the clipboard empty.
+    virtual bool ownerWentAway() const { return false; }
 
     // Those of the given types that the clipboard offers, in the given order.
     virtual void requestTypes(const QStringList &types, TypesReply reply) = 0;

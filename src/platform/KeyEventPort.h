@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QStringList>
 
 namespace vellumo {
 
@@ -28,6 +29,9 @@ public:
     // Posts the events in order with nothing between them; all or none. False
     // when they could not be posted.
     virtual bool post(const QList<KeyEvent> &events) = 0;
+    // The names the window that a keystroke would reach now gives itself (on
+    // X11 its WM_CLASS, instance and class); empty when the platform does not tell.
+    virtual QStringList receivingWindowClass() const { return {}; }
 };
 
 } // namespace vellumo

@@ -4,8 +4,11 @@
 #include "QtClipboardPort.h"
 #include "QtPanelPort.h"
 #include "X11ActivationPort.h"
+#include "X11ClipboardPort.h"
 #include "X11HotKeyPort.h"
 #include "XTestKeyEventPort.h"
+
+#include <QGuiApplication>
 
 namespace vellumo::Platform {
 
@@ -29,7 +32,18 @@ Ports &ports()
 
 AlertPort &alerts() { return current<QtAlertPort>(ports().alerts); }
 PanelPort &panels() { return current<QtPanelPort>(ports().panels); }
-ClipboardPort &clipboard() { return current<QtClipboardPort>(ports().clipboard); }
+// On X11 the clipboard is read on a connection of our own, so that a slow owner
+// never holds up the window; elsewhere Qt reads it.
+ClipboardPort &clipboard()
+{
+    std::unique_ptr<ClipboardPort> &slot = ports().clipboard;
+    if (!slot && QGuiApplication::platformName() == u"xcb") {
+        auto x11 = std::make_unique<X11ClipboardPort>();
+        if (x11->isConnected())
+            slot = std::move(x11);
+    }
+    return current<QtClipboardPort>(slot);
+}
 KeyEventPort &keyEvents() { return current<XTestKeyEventPort>(ports().keyEvents); }
 HotKeyPort &hotKeys() { return current<X11HotKeyPort>(ports().hotKeys); }
 ActivationPort &activation() { return current<X11ActivationPort>(ports().activation); }

@@ -15,11 +15,14 @@ public:
 
     bool canPost() const override { return m_canPost; }
     bool post(const QList<KeyEvent> &events) override;
+    void setReceivingWindowClass(const QStringList &names) { m_windowClass = names; }
+    QStringList receivingWindowClass() const override { return m_windowClass; }
 
 private:
     bool m_canPost = true;
     QList<KeyEvent> m_posted;
     int m_sequences = 0;
+    QStringList m_windowClass;
 };
 
 } // namespace vellumo

@@ -4,7 +4,16 @@ namespace vellumo {
 
 void ScriptedClipboardPort::offer(const Contents &contents)
 {
+    m_ownerWentAway = false;
     m_contents = contents;
+    ++m_changeCount;
+    noticeChange();
+}
+
+void ScriptedClipboardPort::ownerQuits()
+{
+    m_contents.clear();
+    m_ownerWentAway = true;
     ++m_changeCount;
     noticeChange();
 }

@@ -26,6 +26,8 @@ public:
     // A picture with no plain-text form.
     void offerPicture();
 
+    // The owner quits: the clipboard is left empty.
+    void ownerQuits();
     // Who the next offers come from.
     void setOwner(qint64 owner) { m_owner = owner; }
     void setAnswering(Answering answering) { m_answering = answering; }
@@ -41,6 +43,7 @@ public:
 
     qint64 changeCount() const override { return m_changeCount; }
     qint64 owner() const override { return m_owner; }
+    bool ownerWentAway() const override { return m_ownerWentAway; }
     void requestTypes(const QStringList &types, TypesReply reply) override;
     void requestData(const QString &type, DataReply reply) override;
     void requestText(TextReply reply) override;
@@ -57,6 +60,7 @@ private:
     Contents m_contents;
     qint64 m_changeCount = 0;
     qint64 m_owner = 0;
+    bool m_ownerWentAway = false;
     Answering m_answering = Answering::AtOnce;
     std::function<void()> m_pending;
     int m_requests = 0;

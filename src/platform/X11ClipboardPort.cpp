@@ -145,7 +145,8 @@ void X11ClipboardPort::handle(xcb_generic_event_t *event)
             return;
         // The server hands a closed client's identifiers to the next one, which
         // must not inherit the pause of a broken owner.
-        if (notify->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && m_owner)
+        m_ownerWentAway = notify->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && m_owner;
+        if (m_ownerWentAway)
             ++m_clientGenerations[m_owner & ~m_resourceMask];
         ownerChanged(notify->owner);
     } else if (type == XCB_SELECTION_NOTIFY) {

@@ -46,6 +46,7 @@ public:
 
     qint64 changeCount() const override { return m_changeCount; }
     qint64 owner() const override { return m_ownerClient; }
+    bool ownerWentAway() const override { return m_ownerWentAway; }
     void requestTypes(const QStringList &types, TypesReply reply) override;
     void requestData(const QString &type, DataReply reply) override;
     void requestText(TextReply reply) override;
@@ -94,6 +95,7 @@ private:
     qint64 m_changeCount = 0;
     uint32_t m_owner = 0;
     qint64 m_ownerClient = 0;
+    bool m_ownerWentAway = false;
     // How often each client's identifiers were handed on.
     QHash<uint32_t, quint32> m_clientGenerations;
     // The targets asked for at this change count, when they were.

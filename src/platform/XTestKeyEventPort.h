@@ -15,6 +15,9 @@ public:
 
     bool canPost() const override { return m_display != nullptr; }
     bool post(const QList<KeyEvent> &events) override;
+    // The window with the focus, or the one under the pointer when the focus
+    // follows the pointer, and up or down to the one that names its class.
+    QStringList receivingWindowClass() const override;
 
 private:
     Display *m_display = nullptr;

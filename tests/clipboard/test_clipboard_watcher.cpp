@@ -51,6 +51,8 @@ private slots:
     void answersComeLaterAndOnlyTheCurrentOneCounts();
     void failedReadRecordsNothing();
     void ownerThatKeepsFailingIsLeftAloneForAWhile();
+    void textOfAnOwnerThatQuitsIsPutBack_data();
+    void textOfAnOwnerThatQuitsIsPutBack();
 };
 
 void TestClipboardWatcher::recordsWhatDiffersFromTheSelectedClipping_data()
@@ -374,6 +376,39 @@ void TestClipboardWatcher::ownerThatKeepsFailingIsLeftAloneForAWhile()
     f.copy("and again");
     QCOMPARE(f.watcher.pauseRemainingMs(), 0);
     QCOMPARE(f.shown().first(), QStringLiteral("and again"));
+}
+
+void TestClipboardWatcher::textOfAnOwnerThatQuitsIsPutBack_data()
+{
+    QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<QString>("putBack"); // null: the clipboard stays empty
+
+    QTest::newRow("a copied text") << QStringList{"A", "kept"} << QStringLiteral("kept");
+    QTest::newRow("the same text again") << QStringList{"kept", "kept"} << QStringLiteral("kept");
+    QTest::newRow("an empty text") << QStringList{"A", ""} << QStringLiteral("");
+    QTest::newRow("a secret") << QStringList{"A", "<secret>hunter2"} << QString();
+    QTest::newRow("a picture") << QStringList{"A", "<picture>"} << QString();
+}
+
+void TestClipboardWatcher::textOfAnOwnerThatQuitsIsPutBack()
+{
+    QFETCH(QStringList, copies);
+    QFETCH(QString, putBack);
+    ClipboardFixture f;
+    for (const QString &step : copies)
+        copyStep(f, step);
+    const QStringList history = f.shown();
+
+    f.clipboard.ownerQuits();
+    f.watcher.pollPB();
+    f.watcher.pollPB();
+    QCOMPARE(f.clipboard.text().isNull(), putBack.isNull());
+    QCOMPARE(f.clipboard.text(), putBack);
+    QCOMPARE(f.shown(), history);
+    QCOMPARE(f.pbCount, f.clipboard.changeCount());
+
+    f.copy("next");
+    QCOMPARE(f.shown().first(), QStringLiteral("next"));
 }
 
 QTEST_MAIN(TestClipboardWatcher)

@@ -3,6 +3,7 @@
 #include "Email.h"
 #include "PasteBack.h"
 #include "RecordingKeyEventPort.h"
+#include "TerminalWindowClasses.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -80,6 +81,8 @@ private slots:
     void withoutKeystrokesPasteBackIsACopyAndSaysSoOnce();
     void sendsTheEntryAsTheClipboardHadIt_data();
     void sendsTheEntryAsTheClipboardHadIt();
+    void terminalsGetCtrlShiftV_data();
+    void terminalsGetCtrlShiftV();
 };
 
 void TestPasteBack::insertItemSendsTheShownTabsTextAndTypesCommandV_data()
@@ -202,6 +205,48 @@ void TestPasteBack::sendsTheEntryAsTheClipboardHadIt()
     f.paste.insertItem();
     QCOMPARE(f.clipboard.text(), sent);
     QVERIFY(f.waitForRelease());
+}
+
+void TestPasteBack::terminalsGetCtrlShiftV_data()
+{
+    QTest::addColumn<QStringList>("windowClass");
+    QTest::addColumn<QVariant>("added"); // the user's additions; invalid: none
+    QTest::addColumn<bool>("terminal");
+
+    QTest::newRow("unknown window") << QStringList{} << QVariant() << false;
+    QTest::newRow("an editor") << QStringList{"gedit", "Gedit"} << QVariant() << false;
+    QTest::newRow("xterm") << QStringList{"xterm", "XTerm"} << QVariant() << true;
+    QTest::newRow("by the class name alone") << QStringList{"main", "Alacritty"} << QVariant() << true;
+    QTest::newRow("GNOME Terminal") << QStringList{"gnome-terminal-server", "Gnome-terminal"} << QVariant() << true;
+    QTest::newRow("added as a list") << QStringList{"myterm", "MyTerm"} << QVariant(QStringList{"other", "myterm"})
+                                     << true;
+    QTest::newRow("added as a text") << QStringList{"myterm", "MyTerm"} << QVariant(QStringLiteral("other, MYTERM"))
+                                     << true;
+    QTest::newRow("additions keep the built-in") << QStringList{"kitty", "kitty"} << QVariant(QStringLiteral("myterm"))
+                                                 << true;
+}
+
+void TestPasteBack::terminalsGetCtrlShiftV()
+{
+    QFETCH(QStringList, windowClass);
+    QFETCH(QVariant, added);
+    QFETCH(bool, terminal);
+    PasteBackFixture f;
+    f.copy("the clipping");
+    f.keys.setReceivingWindowClass(windowClass);
+    if (added.typeId() == QMetaType::QStringList) {
+        const ArrayRef names = ArrayObject::make();
+        for (const QString &name : added.toStringList())
+            names->append(name);
+        f.defaults.set(TerminalWindowClasses::settingsKey, names);
+    } else if (added.isValid()) {
+        f.defaults.set(TerminalWindowClasses::settingsKey, added.toString());
+    }
+    f.paste.insertItem();
+    QVERIFY(f.waitForRelease());
+    const QList<KeyEvent> ctrlShiftV{{55, QChar(), true}, {56, QChar(), true}, {9, u'V', true},
+                                     {9, u'V', false},    {56, QChar(), false}, {55, QChar(), false}};
+    QCOMPARE(f.keys.posted(), terminal ? ctrlShiftV : PasteBack::commandV());
 }
 
 QTEST_MAIN(TestPasteBack)

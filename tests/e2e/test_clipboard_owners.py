@@ -142,5 +142,21 @@ class MisbehavingOwnerTest(ClipboardTestCase):
         self.assertEqual(self.recorded()[1:], ["from a well-behaved program"])
 
 
+class OwnerThatQuitsTest(ClipboardTestCase):
+    def quit_the_owner(self):
+        owner = self.others[-1]
+        owner.kill()
+        owner.wait(timeout=10)
+
+    def test_text_of_a_program_that_quits_stays_on_the_clipboard(self):
+        self.session.start()
+        self.copy("kept after its program quit")
+        self.quit_the_owner()
+        self.assertTrue(wait_for(lambda: self.clipboard() == "kept after its program quit"),
+                        f"the clipboard holds {self.clipboard()!r}")
+        self.copy("next")
+        self.assertEqual(self.recorded()[1:], ["kept after its program quit", "next"])
+
+
 if __name__ == "__main__":
     unittest.main()
