@@ -3,7 +3,9 @@
 #include "CommandMenus.h"
 #include "Defaults.h"
 #include "DocumentController.h"
+#include "DocumentWindow.h"
 #include "FilesInterface.h"
+#include "GridSampleToolbarController.h"
 #include "EntryInspectorView.h"
 #include "LibraryInterface.h"
 #include "ListController.h"
@@ -11,6 +13,7 @@
 #include "ListTableModel.h"
 #include "Localized.h"
 #include "MainWindow.h"
+#include "ModalPlacement.h"
 #include "ui_MainWindow.h"
 #include "PlinkettAppDelegate.h"
 #include "ProcessEnd.h"
@@ -19,6 +22,7 @@
 #include "EntryInspectorView.h"
 #include "File.h"
 #include "FilesInterface.h"
+#include "GridSampleToolbarController.h"
 #include "Mailbox.h"
 #include "Recent.h"
 #include "LocalRecentDocumentFiles.h"
@@ -30,6 +34,7 @@
 #include "SnippetEditor.h"
 #include "StatusItemController.h"
 #include "TagTokenFieldDelegate.h"
+#include "ToggleController.h"
 #include "WindowShell.h"
 #include "ZyPreferencePanel.h"
 #include "ZoomAnimator.h"
@@ -44,6 +49,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -119,6 +126,7 @@ MainInterface::MainInterface(Defaults &defaults, const AppPorts &ports, QObject 
     bindRecents();
     bindServices();
     bindCommands();
+    bindDocumentToolbars();
 }
 
 MainInterface::~MainInterface() = default;
@@ -407,6 +415,39 @@ void MainInterface::bindFiles()
     auto *shelf = new FilesInterface(std::move(outlets), FilesPorts::desktop(m_ports.alerts, m_ports.panels), this);
     shelf->awakeFromNib();
     d.library->commands().outlets.tagsField = files.filesInspector->tagsField;
+}
+
+// Each document window gets the toolbar, its items reaching what a user
+// expects there; an item with nothing to reach stays disabled.
+void MainInterface::bindDocumentToolbars()
+{
+    auto &d = *m_delegate;
+    auto *toggles = new ToggleController(m_defaults, *new ZoomAnimator(this), m_ports.activation,
+                                         {m_window.get(), m_views.frame.toggleButton, m_views.tabs.files.filesInspector,
+                                          d.shell->preferencePanel().window(), nullptr, nullptr, d.shell->aboutWindow(),
+                                          nullptr},
+                                         this);
+    connect(m_documents, &DocumentController::windowOpened, this, [this, &d, toggles](DocumentWindow *window) {
+        auto *bar = new GridSampleToolbarController(m_defaults, window);
+        bar->setCommand(QStringLiteral("NewEntryItemIdentifier"), [&d] { d.library->commands().newItem(); });
+        bar->setCommand(QStringLiteral("PrintItemIdentifier"), [window] {
+            QPrinter printer;
+            QPrintDialog dialog(&printer, ModalPlacement::owner(window));
+            ModalPlacement::prepare(dialog);
+            if (dialog.exec() == QDialog::Accepted)
+                window->textView()->print(&printer);
+        });
+        bar->setCommand(QStringLiteral("FontsItemIdentifier"), [window] { window->document()->chooseFont(); });
+        bar->setCommand(QStringLiteral("ColorsItemIdentifier"), [&d] {
+            d.shell->openPrefs();
+            ZyPreferencePanel &panel = d.shell->preferencePanel();
+            panel.changePanes(panel.itemForItemIdentifier(QStringLiteral("View2ItemIdentifier")));
+        });
+        bar->setCommand(QStringLiteral("OpenItemIdentifier"), [this] { m_documents->openDocument(); });
+        bar->setCommand(QStringLiteral("InspectorItemIdentifier"), [toggles] { toggles->toggleInspector(nullptr); });
+        bar->setCommand(QStringLiteral("RulerItemIdentifier"), window->rulerAction());
+        bar->attach(window);
+    });
 }
 
 void MainInterface::load()

@@ -58,6 +58,7 @@ private:
     void bindRecents();
     void bindCommands();
     void bindServices();
+    void bindDocumentToolbars();
 
     Defaults &m_defaults;
     const AppPorts m_ports;

@@ -83,6 +83,7 @@ DocumentWindow *DocumentController::openPath(const QString &path, const std::opt
     connect(window, &DocumentWindow::revertRequested, this, &DocumentController::revertDocumentToSaved);
     window->setShouldClose([this](DocumentWindow *closing) { return windowShouldClose(closing); });
     m_windows.append(window);
+    emit windowOpened(window);
     window->show();
     window->raise();
     window->activateWindow();

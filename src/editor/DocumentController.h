@@ -48,6 +48,11 @@ public:
 
     const QList<DocumentWindow *> &windows() const { return m_windows; }
 
+signals:
+    // A new document window is set up and about to be shown: whoever gives the
+    // windows their toolbar does it here.
+    void windowOpened(DocumentWindow *window);
+
 private:
     bool writeTo(DocumentWindow *window, const QString &path);
     std::optional<QByteArray> read(const QString &path, QWidget *parent);

@@ -1,11 +1,13 @@
 #include "DocumentWindow.h"
 
+#include "LineNumberRuler.h"
 #include "WqSyntaxColoredTextDocument.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,7 +30,16 @@ DocumentWindow::DocumentWindow(WqSyntaxColoredTextDocument *document, QWidget *p
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setCentralWidget(m_textView);
+    // The text with its line-number ruler, hidden until the user asks for it.
+    auto *body = new QWidget(this);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_ruler = new LineNumberRuler(m_textView, body);
+    m_ruler->hide();
+    row->addWidget(m_ruler);
+    row->addWidget(m_textView, 1);
+    setCentralWidget(body);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setMaximumWidth(60);
     m_progress->setMaximumHeight(12);
@@ -37,7 +48,6 @@ DocumentWindow::DocumentWindow(WqSyntaxColoredTextDocument *document, QWidget *p
     statusBar()->addWidget(m_selectionKindImage);
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_progress);
-    // The document toolbar comes later: addToolBar() above the text view.
     buildMenus();
     connect(m_textView->document(), &QTextDocument::modificationChanged, this, &DocumentWindow::updateTitle);
     resize(720, 560);
@@ -103,6 +113,12 @@ void DocumentWindow::buildMenus()
             [doc] { doc->toggleAutoSyntaxColoring(); });
     connect(add(format, tr("&Maintain Indentation"), "toggleMaintainIndentation:"), &QAction::triggered, doc,
             [doc] { doc->toggleMaintainIndentation(); });
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    m_rulerAction = view->addAction(tr("Line &Numbers"));
+    m_rulerAction->setObjectName(QStringLiteral("toggleRuler"));
+    m_rulerAction->setCheckable(true);
+    connect(m_rulerAction, &QAction::toggled, m_ruler, &QWidget::setVisible);
 
     if (doc->windowNibName() == QLatin1String("WqMultiSyntaxColoredTextDocument")) {
         m_syntaxMenu = menuBar()->addMenu(tr("&Syntax"));

@@ -12,6 +12,7 @@ class QProgressBar;
 
 namespace vellumo {
 
+class LineNumberRuler;
 class WqSyntaxColoredTextDocument;
 
 // The window of a text document: the text view, a status bar with the busy
@@ -29,6 +30,9 @@ public:
     QProgressBar *progress() const { return m_progress; }
     QLabel *status() const { return m_status; }
     QLabel *selectionKindImage() const { return m_selectionKindImage; }
+    // Shows and hides the line numbers beside the text; checked while shown.
+    QAction *rulerAction() const { return m_rulerAction; }
+    LineNumberRuler *ruler() const { return m_ruler; }
     // The menu the syntax definitions are listed in.
     QMenu *syntaxMenu() const { return m_syntaxMenu; }
     QMenu *fileMenu() const { return m_fileMenu; }
@@ -63,6 +67,8 @@ private:
     QProgressBar *m_progress;
     QLabel *m_status;
     QLabel *m_selectionKindImage;
+    LineNumberRuler *m_ruler = nullptr;
+    QAction *m_rulerAction = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_syntaxMenu = nullptr;
     std::function<bool(DocumentWindow *)> m_shouldClose;

@@ -1,4 +1,8 @@
 #include "CommandTable.h"
+#include "DocumentController.h"
+#include "DocumentWindow.h"
+#include "GridSampleToolbarController.h"
+#include "LineNumberRuler.h"
 #include "Defaults.h"
 #include "MainInterface.h"
 #include "MainWindow.h"
@@ -10,11 +14,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -144,6 +150,39 @@ private slots:
         QTest::keyClick(recentSearch, Qt::Key_Escape);
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(recentSearch->text(), QString());
+    }
+
+    // A document window carries the toolbar, and none of its items is a dead
+    // button: each one shown reaches a command, and the ruler item shows and
+    // hides the line numbers.
+    void documentWindowsHaveTheToolbarWithEveryItemWorking()
+    {
+        const QString path = home.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one\ntwo\nthree\n");
+        file.close();
+        DocumentWindow *window = interface->documents().openPath(path);
+        QVERIFY(window);
+        auto *bar = window->findChild<GridSampleToolbarController *>();
+        QVERIFY(bar);
+        QVERIFY(window->findChildren<QToolBar *>().contains(bar->toolbar()));
+        int shown = 0;
+        for (const QString &id : GridSampleToolbarController::toolbarAllowedItemIdentifiers())
+            if (QAction *item = bar->shownItem(id)) {
+                ++shown;
+                QVERIFY2(item->isEnabled(), qPrintable(id));
+            }
+        QVERIFY(shown >= 5);
+        QAction *ruler = bar->shownItem(QStringLiteral("RulerItemIdentifier"));
+        QVERIFY(ruler);
+        QVERIFY(!window->ruler()->isVisibleTo(window));
+        ruler->trigger();
+        QVERIFY(window->ruler()->isVisibleTo(window));
+        QVERIFY(window->rulerAction()->isChecked());
+        ruler->trigger();
+        QVERIFY(!window->ruler()->isVisibleTo(window));
+        window->close();
     }
 };
 
