@@ -1,5 +1,7 @@
 #include "CommandTable.h"
 
+#include "DocumentController.h"
+#include "HelpMenu.h"
 #include "LibraryCommands.h"
 #include "PlinkettAppDelegate.h"
 #include "WindowShell.h"
@@ -22,6 +24,8 @@ struct MemberOf<Function Class::*> {
 LibraryCommands &targetOf(const CommandTargets &targets, LibraryCommands *) { return targets.library; }
 WindowShell &targetOf(const CommandTargets &targets, WindowShell *) { return targets.shell; }
 PlinkettAppDelegate &targetOf(const CommandTargets &targets, PlinkettAppDelegate *) { return targets.delegate; }
+HelpMenu &targetOf(const CommandTargets &targets, HelpMenu *) { return targets.help; }
+DocumentController &targetOf(const CommandTargets &targets, DocumentController *) { return targets.documents; }
 
 // Calls the member on its target, with the sender when it takes one. A member
 // of a class that is no target, or a misspelt member, does not compile.
@@ -40,6 +44,8 @@ using M = CommandMenu;
 using L = LibraryCommands;
 using S = WindowShell;
 using D = PlinkettAppDelegate;
+using H = HelpMenu;
+using Doc = DocumentController;
 
 const Command commandList[] = {
     // File
@@ -49,6 +55,9 @@ const Command commandList[] = {
     {"openAddArchivePanl", send<&L::openAddArchivePanl>, M::File,
      QT_TRANSLATE_NOOP("Commands", "&Add Clipping to Group…"), Qt::CTRL | Qt::Key_G},
     {"addToFiles", send<&L::addToFiles>, M::File, QT_TRANSLATE_NOOP("Commands", "Put on the &File Shelf")},
+    // Ctrl+O adds to the shelf or the recent list on their tabs.
+    {"openDocument", send<&Doc::openDocument>, M::File, QT_TRANSLATE_NOOP("Commands", "&Open Document…"),
+     Qt::CTRL | Qt::SHIFT | Qt::Key_O},
     {"exportText", send<&L::exportText>, M::File, QT_TRANSLATE_NOOP("Commands", "&Export Text…"),
      Qt::CTRL | Qt::Key_E, {}, true},
     {"exportArchive", send<&L::exportArchive>, M::File, QT_TRANSLATE_NOOP("Commands", "Export Groups…")},
@@ -84,7 +93,12 @@ const Command commandList[] = {
      Qt::CTRL | Qt::Key_Up},
 
     // Help
-    {"openSheet", send<&L::openSheet>, M::Help, QT_TRANSLATE_NOOP("Commands", "&Keyboard Commands")},
+    {"showFeedback", send<&H::showFeedback>, M::Help, QT_TRANSLATE_NOOP("Commands", "Send &Feedback…")},
+    {"openOrlith", send<&H::openOrlith>, M::Help, QT_TRANSLATE_NOOP("Commands", "Vellumo &Home Page")},
+    {"openACK", send<&H::openACK>, M::Help, QT_TRANSLATE_NOOP("Commands", "A&cknowledgements")},
+    {"openSupport", send<&H::openSupport>, M::Help, QT_TRANSLATE_NOOP("Commands", "&Support")},
+    {"openManual", send<&H::openManual>, M::Help, QT_TRANSLATE_NOOP("Commands", "&Manual")},
+    {"openSheet", send<&L::openSheet>, M::Help, QT_TRANSLATE_NOOP("Commands", "&Keyboard Commands"), {}, {}, true},
     {"showAbout", send<&S::showAbout>, M::Help, QT_TRANSLATE_NOOP("Commands", "&About Vellumo")},
 
     // The window's own keys: Escape closes it as its close control does,

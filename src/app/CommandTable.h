@@ -9,6 +9,8 @@ class QObject;
 
 namespace vellumo {
 
+class DocumentController;
+class HelpMenu;
 class LibraryCommands;
 class PlinkettAppDelegate;
 class WindowShell;
@@ -19,6 +21,8 @@ struct CommandTargets {
     LibraryCommands &library;
     WindowShell &shell;
     PlinkettAppDelegate &delegate;
+    HelpMenu &help;
+    DocumentController &documents;
 };
 
 // Where a command's entry sits. Window: no entry, the key is the main window's

@@ -355,6 +355,7 @@ void MainInterface::bindLibrary()
     d.library->awakeFromNib();
 
     m_documents = new DocumentController(m_defaults, m_ports.alerts, m_ports.panels, this);
+    d.documents = m_documents;
 }
 
 // Every menu, button and key that sends a command, made from the command table
@@ -362,22 +363,8 @@ void MainInterface::bindLibrary()
 void MainInterface::bindCommands()
 {
     auto &d = *m_delegate;
-    auto *menus = new CommandMenus({d.library->commands(), *d.shell, d}, m_views, m_defaults, this);
+    auto *menus = new CommandMenus({d.library->commands(), *d.shell, d, m_services->helpMenu(), *m_documents}, m_views, m_defaults, this);
     d.shell->statusItems().setStatusMenu(menus->statusMenu());
-    // Opening a document sits after the group commands.
-    if (auto *exportText = menus->menuBar()->findChild<QAction *>(QStringLiteral("exportText")))
-        if (auto *file = qobject_cast<QMenu *>(exportText->parent())) {
-            auto *open = new QAction(tr("&Open Document…"), file);
-            open->setObjectName(QStringLiteral("openDocument"));
-            // Ctrl+O adds to the shelf or the recent list on their tabs.
-            open->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-            file->insertAction(exportText, open);
-            connect(open, &QAction::triggered, m_documents, [this] { m_documents->openDocument(); });
-        }
-    // The web pages come from the services' own list, before "About".
-    if (auto *about = menus->menuBar()->findChild<QAction *>(QStringLiteral("showAbout")))
-        if (auto *help = qobject_cast<QMenu *>(about->parent()))
-            help->insertActions(about, m_services->helpActions());
 }
 
 // Feedback and the web pages in the Help menu, crash reports, update checks.

@@ -2,6 +2,8 @@
 
 #include "ClipboardWatcher.h"
 #include "Defaults.h"
+#include "DocumentController.h"
+#include "HelpMenu.h"
 #include "LibraryCommands.h"
 #include "LibraryInterface.h"
 #include "TagTokenFieldDelegate.h"
@@ -360,6 +362,13 @@ void PlinkettAppDelegate::deleteShown(QObject *sender)
     else if (library)
         library->commands().deleteShown(sender);
 }
+
+void PlinkettAppDelegate::showFeedback(QObject *sender) { if (help) help->showFeedback(sender); }
+void PlinkettAppDelegate::openOrlith(QObject *sender) { if (help) help->openOrlith(sender); }
+void PlinkettAppDelegate::openACK(QObject *sender) { if (help) help->openACK(sender); }
+void PlinkettAppDelegate::openSupport(QObject *sender) { if (help) help->openSupport(sender); }
+void PlinkettAppDelegate::openManual(QObject *sender) { if (help) help->openManual(sender); }
+void PlinkettAppDelegate::openDocument(QObject *) { if (documents) documents->openDocument(); }
 
 void PlinkettAppDelegate::didEndSheet(QWidget *sheet, int returnCode, QObject *contextInfo)
 {

@@ -21,6 +21,8 @@ class LibraryInterface;
 struct MainViews;
 class PasteBack;
 class RecentsInterface;
+class HelpMenu;
+class DocumentController;
 class WindowShell;
 
 // The program's outside face: it runs the start-up and shut-down steps in their
@@ -70,6 +72,9 @@ public:
     LibraryInterface *library = nullptr;
     // The Recent tab: following the desktop's recent documents, its commands.
     RecentsInterface *recentDocuments = nullptr;
+    // The Help menu's feedback and web pages, and the text documents.
+    HelpMenu *help = nullptr;
+    DocumentController *documents = nullptr;
 
     // The clipboard change count last examined.
     qint64 pbCount = 0;
@@ -133,6 +138,15 @@ public slots:
     void didEndSheet(QWidget *sheet, int returnCode, QObject *contextInfo = nullptr);
     // Delete on the list the window shows.
     void deleteShown(QObject *sender = nullptr);
+
+    // The Help menu's commands and opening a document; the services and the
+    // document controller do the work.
+    void showFeedback(QObject *sender = nullptr);
+    void openOrlith(QObject *sender = nullptr);
+    void openACK(QObject *sender = nullptr);
+    void openSupport(QObject *sender = nullptr);
+    void openManual(QObject *sender = nullptr);
+    void openDocument(QObject *sender = nullptr);
 
 public:
     // The delegate of the tag fields: completions from the tags in use.
