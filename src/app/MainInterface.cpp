@@ -399,8 +399,8 @@ void MainInterface::bindFiles()
                          [&d] { d.activateIgnoringOtherApps(); },
                          {[zoom](QWidget *w, const QRect &r) { zoom->zoomOn(w, r); },
                           [zoom](QWidget *w, const QRect &r) { zoom->zoomOff(w, r); }}};
-    auto *shelf = new FilesInterface(std::move(outlets), FilesPorts::desktop(m_ports.alerts, m_ports.panels), this);
-    shelf->awakeFromNib();
+    d.fileShelf = new FilesInterface(std::move(outlets), FilesPorts::desktop(m_ports.alerts, m_ports.panels), this);
+    d.fileShelf->awakeFromNib();
     d.library->commands().outlets.tagsField = files.filesInspector->tagsField;
 }
 

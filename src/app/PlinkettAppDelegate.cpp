@@ -1,8 +1,10 @@
 #include "PlinkettAppDelegate.h"
 
 #include "ClipboardWatcher.h"
+#include "DNDArrayControllerFile.h"
 #include "Defaults.h"
 #include "DocumentController.h"
+#include "FilesInterface.h"
 #include "HelpMenu.h"
 #include "LibraryCommands.h"
 #include "LibraryInterface.h"
@@ -357,9 +359,13 @@ void PlinkettAppDelegate::openSheet(QObject *sender) { if (library) library->com
 void PlinkettAppDelegate::closeSheet(QObject *sender) { if (library) library->commands().closeSheet(sender); }
 void PlinkettAppDelegate::deleteShown(QObject *sender)
 {
-    if (m_defaults.integer(QStringLiteral("selectedTabIndex")) == 2)
+    const qint64 tab = m_defaults.integer(QStringLiteral("selectedTabIndex"));
+    if (tab == 2)
         deleteRecent(sender);
-    else if (library)
+    else if (tab == 3) {
+        if (fileShelf)
+            fileShelf->shelf()->remove(m_views.tabs.files.filesTable);
+    } else if (library)
         library->commands().deleteShown(sender);
 }
 

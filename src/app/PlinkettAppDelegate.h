@@ -21,6 +21,7 @@ class LibraryInterface;
 struct MainViews;
 class PasteBack;
 class RecentsInterface;
+class FilesInterface;
 class HelpMenu;
 class DocumentController;
 class WindowShell;
@@ -72,6 +73,8 @@ public:
     LibraryInterface *library = nullptr;
     // The Recent tab: following the desktop's recent documents, its commands.
     RecentsInterface *recentDocuments = nullptr;
+    // The file shelf and its inspector.
+    FilesInterface *fileShelf = nullptr;
     // The Help menu's feedback and web pages, and the text documents.
     HelpMenu *help = nullptr;
     DocumentController *documents = nullptr;

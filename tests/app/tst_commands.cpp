@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(alerts->shown().at(before).title, alert);
     }
 
+    // Edit ▸ Delete on the Files tab is the shelf's delete: it asks about the
+    // selected file, and a cancel keeps both the entry and the file.
+    void deleteOnTheFilesTabAsksAboutTheSelectedFile()
+    {
+        const QString path = home.filePath(QStringLiteral("kept.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ListController *shelf = interface->views().tabs.files.documentsController;
+        const Value entry = shelf->newObject();
+        entry.valueForKeyPath(QStringLiteral("properties")).dictionary()->set(QStringLiteral("path"), path);
+        shelf->addObject(entry);
+        defaults->set(QStringLiteral("selectedTabIndex"), 3);
+        alerts->answer(QStringLiteral("Cancel"));
+
+        auto *menuBar = interface->window().findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        menuBar->findChild<QAction *>(QStringLiteral("deleteShown"))->trigger();
+        QCOMPARE(alerts->shown().size(), 1);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(shelf->arrangedObjects().size(), 1);
+    }
+
     // The window's own keys: Ctrl+1 to Ctrl+4 switch tabs, Ctrl+F goes to the
     // shown tab's search field, Escape closes the window and empties the fields.
     void windowKeys()
