@@ -265,34 +265,9 @@ bool DNDArrayControllerFile::acceptDrop(const FileDragInfo &info, int row)
     return true;
 }
 
-IndexSet DNDArrayControllerFile::moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes,
-                                                                         qsizetype insertionIndex)
+IndexSet DNDArrayControllerFile::moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes, qsizetype insertionIndex)
 {
-    if (!m_controller)
-        return {};
-    ListController &list = *m_controller;
-    const qsizetype count = list.count();
-    IndexSet moved;
-    for (const qint64 i : indexes.indexes())
-        if (i >= 0 && i < count)
-            moved.add(i);
-    if (moved.isEmpty())
-        return {};
-    insertionIndex = std::clamp<qsizetype>(insertionIndex, 0, count);
-    const qsizetype first = insertionIndex - moved.countOfIndexesInRange(0, insertionIndex);
-    IndexSet destination;
-    for (qsizetype k = 0; k < moved.count(); ++k)
-        destination.add(first + k);
-    if (!(destination == moved)) {
-        QList<Value> objects;
-        for (const qint64 i : moved.indexes())
-            objects << list.objectAt(i);
-        list.removeObjectsAtArrangedIndexes(moved);
-        for (qsizetype k = 0; k < objects.size(); ++k)
-            list.insertObject(objects.at(k), first + k);
-    }
-    list.setSelectionIndexes(destination);
-    return destination;
+    return m_controller ? m_controller->moveArrangedObjects(indexes, insertionIndex) : IndexSet();
 }
 
 // Deleting --------------------------------------------------------------------------

@@ -444,4 +444,32 @@ void ListController::noteObjectChanged(const Value &object)
             emit objectChanged(i);
 }
 
+IndexSet ListController::moveArrangedObjects(const IndexSet &indexes, qsizetype insertionIndex)
+{
+    const qsizetype total = count();
+    IndexSet moved;
+    for (const qint64 i : indexes.indexes())
+        if (i >= 0 && i < total)
+            moved.add(i);
+    if (moved.isEmpty())
+        return {};
+    insertionIndex = std::clamp<qsizetype>(insertionIndex, 0, total);
+
+    const qsizetype first = insertionIndex - moved.countOfIndexesInRange(0, insertionIndex);
+    IndexSet destination;
+    for (qsizetype k = 0; k < moved.count(); ++k)
+        destination.add(first + k);
+
+    if (!(destination == moved)) {
+        QList<Value> objects;
+        for (const qint64 i : moved.indexes())
+            objects.append(objectAt(i));
+        removeObjectsAtArrangedIndexes(moved);
+        for (qsizetype k = 0; k < objects.size(); ++k)
+            insertObject(objects.at(k), first + k);
+    }
+    setSelectionIndexes(destination);
+    return destination;
+}
+
 } // namespace vellumo

@@ -61,6 +61,11 @@ public:
     // selection is selected (the last one at the end).
     void removeObjectAtArrangedIndex(qsizetype arrangedIndex);
     void removeObjectsAtArrangedIndexes(const IndexSet &indexes);
+    // The row-moving rule every list shares: the arranged entries at `indexes`
+    // move, in their order, to stand before `insertionIndex` (counted before the
+    // move) and become the selection; their new indexes come back. Entries
+    // dropped back where they were only get selected.
+    IndexSet moveArrangedObjects(const IndexSet &indexes, qsizetype insertionIndex);
     // Every occurrence, shown or filtered out.
     void removeObjects(const QList<Value> &objects);
     // Content changed behind the controller's back: arrange again.

@@ -144,34 +144,7 @@ bool DNDArrayController::acceptDrop(const DragInfo &info, int row)
 
 IndexSet DNDArrayController::moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes, qsizetype insertionIndex)
 {
-    if (!m_controller)
-        return {};
-    ListController &list = *m_controller;
-    const qsizetype count = list.count();
-    IndexSet moved;
-    for (const qint64 i : indexes.indexes())
-        if (i >= 0 && i < count)
-            moved.add(i);
-    if (moved.isEmpty())
-        return {};
-    insertionIndex = std::clamp<qsizetype>(insertionIndex, 0, count);
-
-    const qsizetype first = insertionIndex - moved.countOfIndexesInRange(0, insertionIndex);
-    IndexSet destination;
-    for (qsizetype k = 0; k < moved.count(); ++k)
-        destination.add(first + k);
-
-    // Dropped back where they were: nothing to change but the selection.
-    if (!(destination == moved)) {
-        QList<Value> objects;
-        for (const qint64 i : moved.indexes())
-            objects.append(list.objectAt(i));
-        list.removeObjectsAtArrangedIndexes(moved);
-        for (qsizetype k = 0; k < objects.size(); ++k)
-            list.insertObject(objects.at(k), first + k);
-    }
-    list.setSelectionIndexes(destination);
-    return destination;
+    return m_controller ? m_controller->moveArrangedObjects(indexes, insertionIndex) : IndexSet();
 }
 
 void DNDArrayController::remove(QObject *) {}
