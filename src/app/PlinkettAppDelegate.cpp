@@ -8,6 +8,7 @@
 #include "Mailbox.h"
 #include "MainViews.h"
 #include "PasteBack.h"
+#include "PasteBackGestures.h"
 #include "RecentCommands.h"
 #include "RecentsInterface.h"
 #include "KeepOpenToggles.h"
@@ -122,8 +123,8 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     tabs.clippings.clippingsController->setSelectionIndex(0);
     tabs.snippets.itemsController->setSelectionIndex(0);
 
-    for (QTableView *table : {tabs.clippings.clippingsTable, tabs.snippets.itemsTable})
-        connect(table, &QAbstractItemView::activated, this, [this, table] { insertItem(table); });
+    new PasteBackGestures({tabs.clippings.clippingsTable, tabs.snippets.itemsTable},
+                          [this](QObject *table) { insertItem(table); }, this);
 }
 
 void PlinkettAppDelegate::autoSave() { m_store.autoSave(); }
