@@ -2,6 +2,7 @@
 
 #include "ClipboardWatcher.h"
 #include "Defaults.h"
+#include "FontResolver.h"
 #include "LibraryCommands.h"
 #include "LibraryInterface.h"
 #include "TagTokenFieldDelegate.h"
@@ -75,7 +76,11 @@ void PlinkettAppDelegate::loadDataFromDisk()
 {
     const auto &clippings = m_views.tabs.clippings;
     for (QPlainTextEdit *view : {clippings.clippingTextView, m_views.tabs.snippets.archiveTextView})
-        view->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
+    {
+        QFont font = FontResolver::general(QStringLiteral("Lucida Grande"));
+        font.setPointSize(12);
+        view->setFont(font);
+    }
 
     m_store.setWindow(m_views.frame.window);
     m_store.load();
