@@ -34,7 +34,8 @@ WindowShell::WindowShell(Defaults &defaults, const Outlets &outlets, Ports ports
     , m_zoom(std::make_unique<ZoomAnimator>())
     , m_presenter(std::make_unique<WindowPresenter>(
           defaults, *m_zoom, ports.activation,
-          WindowPresenter::Outlets{outlets.window, outlets.closeButton, outlets.searchFields, outlets.openingLists}))
+          WindowPresenter::Outlets{outlets.window, outlets.closeButton, outlets.searchFields, outlets.openingLists,
+                                   outlets.tabLists}))
     , m_keepOpen(std::make_unique<KeepOpenToggles>(defaults, outlets.keepOpenToggles))
     , m_tabs(std::make_unique<TabSwitcher>(defaults))
     , m_statusItems(std::make_unique<StatusItemController>(defaults, ports.alerts))
