@@ -44,6 +44,10 @@ WindowShell::WindowShell(Defaults &defaults, const Outlets &outlets, Ports ports
 {
     m_hotKeyOwner->setToggleButton(outlets.toggleButton);
     m_statusItems->setBringToFront([this] { m_presenter->activateIgnoringOtherApps(); });
+    m_statusItems->setToggleWindow([button = QPointer<QAbstractButton>(outlets.toggleButton)] {
+        if (button)
+            button->click();
+    });
 
     m_recorder = new KeyComboRecorder;
     m_recorder->setObjectName(QStringLiteral("recorderControl"));

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QThread>
 #include <QToolBar>
@@ -80,6 +81,7 @@ private slots:
     void trayWarningCancelKeepsTheItem();
     void trayWarningDisableRemovesIt();
     void trayOptionOnMakesANewItem();
+    void trayClickTogglesTheWindow();
     void execEscaping_data();
     void execEscaping();
     void loginItemWritesTheAutostartEntry();
@@ -87,6 +89,7 @@ private slots:
     void systemSettingsStartsTheFirstFound();
     void aboutShowsTheBundleVersion();
     void windowsOpenAtLevelOne();
+    void escapeClosesTheAboutWindow();
     void generalPaneBindings();
     void hotKeyThroughTheShellTogglesTheWindow();
     void singleInstanceHandsOver();
@@ -124,6 +127,30 @@ void TestShellCommands::trayWarningCancelKeepsTheItem()
     QVERIFY(f.defaults.isStored(QStringLiteral("useMenubar")));
     QCOMPARE(f.defaults.boolean(QStringLiteral("useMenubar")), false);
     QVERIFY(option->isChecked());
+}
+
+// The click opens and hides the window, as the hot key does; the menu stays
+// for the other button.
+void TestShellCommands::trayClickTogglesTheWindow()
+{
+    ShellFixture f;
+    f.defaults.set(QStringLiteral("prefsDisableAnimation"), true);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit Vellumo"));
+    auto &items = f.shell.statusItems();
+    items.setStatusMenu(&menu);
+    items.createStatusItem();
+    QSystemTrayIcon *item = items.statusItem();
+    QVERIFY(item);
+    QCOMPARE(item->contextMenu(), &menu);
+    QVERIFY(!f.window.isVisible());
+    emit item->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(f.window.isVisible());
+    QVERIFY(!menu.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    emit item->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(!f.window.isVisible());
+    QVERIFY(!menu.isVisible());
 }
 
 void TestShellCommands::trayWarningDisableRemovesIt()
@@ -258,6 +285,16 @@ void TestShellCommands::windowsOpenAtLevelOne()
     // Opening the preferences again on a shown window keeps it shown.
     f.shell.openPrefs();
     QVERIFY(f.shell.preferencesWindow()->isVisible());
+}
+
+void TestShellCommands::escapeClosesTheAboutWindow()
+{
+    ShellFixture f;
+    f.shell.showAbout();
+    QWidget *about = f.shell.aboutWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
 }
 
 void TestShellCommands::generalPaneBindings()
