@@ -15,6 +15,7 @@
 #include "TabSwitcher.h"
 #include "WindowLevel.h"
 #include "WindowPresenter.h"
+#include "WindowSizeKeeper.h"
 #include "ZoomAnimator.h"
 #include "ZyPreferencePanel.h"
 
@@ -43,6 +44,8 @@ WindowShell::WindowShell(Defaults &defaults, const Outlets &outlets, Ports ports
     , m_hotKeyOwner(std::make_unique<ShortcutActivateDemo>(ports.hotKeys, defaults))
 {
     m_hotKeyOwner->setToggleButton(outlets.toggleButton);
+    // Before the window is first shown, so that it opens at the kept size.
+    new WindowSizeKeeper(defaults, outlets.window, this);
     m_statusItems->setBringToFront([this] { m_presenter->activateIgnoringOtherApps(); });
     m_statusItems->setToggleWindow([button = QPointer<QAbstractButton>(outlets.toggleButton)] {
         if (button)

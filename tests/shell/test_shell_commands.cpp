@@ -8,6 +8,7 @@
 #include "ShortcutActivateDemo.h"
 #include "SingleInstance.h"
 #include "StatusItemController.h"
+#include "WindowSizeKeeper.h"
 #include "SystemSettingsLauncher.h"
 #include "WindowFixture.h"
 #include "WindowShell.h"
@@ -90,6 +91,7 @@ private slots:
     void aboutShowsTheBundleVersion();
     void windowsOpenAtLevelOne();
     void escapeClosesTheAboutWindow();
+    void windowSizeIsKeptForTheNextStart();
     void generalPaneBindings();
     void hotKeyThroughTheShellTogglesTheWindow();
     void singleInstanceHandsOver();
@@ -295,6 +297,29 @@ void TestShellCommands::escapeClosesTheAboutWindow()
     QVERIFY(QTest::qWaitForWindowActive(about));
     QTest::keyClick(about, Qt::Key_Escape);
     QVERIFY(!about->isVisible());
+}
+
+void TestShellCommands::windowSizeIsKeptForTheNextStart()
+{
+    ShellFixture f;
+    const QString width = QLatin1String(WindowSizeKeeper::widthKey);
+    const QString height = QLatin1String(WindowSizeKeeper::heightKey);
+    // Sizes the program gives the hidden window are not the user's.
+    f.window.resize(300, 200);
+    QVERIFY(!f.defaults.isStored(width));
+    QVERIFY(f.showInFront());
+    const QSize chosen = f.window.size() + QSize(80, 60);
+    f.window.resize(chosen);
+    QTRY_COMPARE(f.defaults.integer(width), qint64(chosen.width()));
+    QCOMPARE(f.defaults.integer(height), qint64(chosen.height()));
+
+    // The next start: the window, still hidden, takes the kept size.
+    f.defaults.synchronize();
+    Defaults again(f.defaults.path());
+    QWidget next;
+    next.resize(400, 300);
+    WindowSizeKeeper keeper(again, &next);
+    QCOMPARE(next.size(), chosen);
 }
 
 void TestShellCommands::generalPaneBindings()
