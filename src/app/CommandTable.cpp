@@ -70,7 +70,8 @@ const Command commandList[] = {
     {"terminateApp", send<&D::terminateApp>, M::File, QT_TRANSLATE_NOOP("Commands", "&Quit Vellumo"),
      Qt::CTRL | Qt::Key_Q},
 
-    // Edit. Return is the lists' own key (a table's activation); the menu only shows it.
+    // Edit. Return is the lists' own key (with the double-click, the paste-back
+    // gestures); the menu only shows it.
     {"insertItem", send<&D::insertItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "Paste &Back"), {},
      QKeyCombination(Qt::Key_Return)},
     {"copyItem", send<&D::copyItem>, M::Edit, QT_TRANSLATE_NOOP("Commands", "&Copy"), Qt::CTRL | Qt::SHIFT | Qt::Key_C},

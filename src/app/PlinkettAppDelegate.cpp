@@ -6,12 +6,14 @@
 #include "DocumentController.h"
 #include "FilesInterface.h"
 #include "HelpMenu.h"
+#include "FontResolver.h"
 #include "LibraryCommands.h"
 #include "LibraryInterface.h"
 #include "TagTokenFieldDelegate.h"
 #include "Mailbox.h"
 #include "MainViews.h"
 #include "PasteBack.h"
+#include "PasteBackGestures.h"
 #include "RecentCommands.h"
 #include "RecentsInterface.h"
 #include "KeepOpenToggles.h"
@@ -78,7 +80,11 @@ void PlinkettAppDelegate::loadDataFromDisk()
 {
     const auto &clippings = m_views.tabs.clippings;
     for (QPlainTextEdit *view : {clippings.clippingTextView, m_views.tabs.snippets.archiveTextView})
-        view->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
+    {
+        QFont font = FontResolver::general(QStringLiteral("Lucida Grande"));
+        font.setPointSize(12);
+        view->setFont(font);
+    }
 
     m_store.setWindow(m_views.frame.window);
     m_store.load();
@@ -126,8 +132,8 @@ void PlinkettAppDelegate::applicationDidFinishLaunching()
     tabs.clippings.clippingsController->setSelectionIndex(0);
     tabs.snippets.itemsController->setSelectionIndex(0);
 
-    for (QTableView *table : {tabs.clippings.clippingsTable, tabs.snippets.itemsTable})
-        connect(table, &QAbstractItemView::activated, this, [this, table] { insertItem(table); });
+    new PasteBackGestures({tabs.clippings.clippingsTable, tabs.snippets.itemsTable},
+                          [this](QObject *table) { insertItem(table); }, this);
 }
 
 void PlinkettAppDelegate::autoSave() { m_store.autoSave(); }

@@ -4,12 +4,15 @@
 #include "MainViews.h"
 #include "AppPorts.h"
 #include "PlinkettAppDelegate.h"
+#include "SearchFieldKeys.h"
 #include "WindowShell.h"
 #include "WqSCTDColorWellPrefsController.h"
 #include "WqSCTDUserIdentifiersPrefsController.h"
 #include "ZyPreferencePanel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QTableView>
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
@@ -52,12 +55,21 @@ ShellInterface::ShellInterface(PlinkettAppDelegate &delegate, const MainViews &v
                             tabs.files.documentSearch};
     outlets.openingLists = {tabs.files.documentsController, tabs.clippings.clippingsController,
                             tabs.snippets.itemsController, tabs.recents.recentController};
+    outlets.tabLists = {tabs.clippings.clippingsTable, tabs.snippets.itemsTable, tabs.recents.recentsTable,
+                        tabs.files.filesTable};
     d.shell = new WindowShell(defaults, outlets,
                               {ports.alerts, ports.hotKeys, ports.activation}, &d);
     d.shell->preferencePanel().setSyntaxPane(makeSyntaxPane(defaults));
 
     for (QAbstractButton *toggle : frame.floatButts)
         connect(toggle, &QAbstractButton::clicked, &d, [&d, toggle] { d.toggleFloating(toggle); });
+
+    // Return in the search fields of the tabs that send entries back.
+    new SearchFieldKeys({{tabs.clippings.clippingSearch, tabs.clippings.clippingsTable, {}, true},
+                         {tabs.snippets.archiveSearch, tabs.snippets.itemsTable, {tabs.snippets.archivsTable}, true},
+                         {tabs.recents.recentSearch, tabs.recents.recentsTable, {}, false},
+                         {tabs.files.documentSearch, tabs.files.filesTable, {}, false}},
+                        [&d](QObject *sender) { d.insertItem(sender); }, &d);
 
     followActivation();
     d.shell->awakeFromNib();

@@ -1,6 +1,7 @@
 #include "EditorFontController.h"
 
 #include "Defaults.h"
+#include "FontResolver.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -49,7 +50,7 @@ EditorFontController::EditorFontController(Defaults &defaults, QWidget *parent)
             m_fontPanel->setObjectName(QStringLiteral("fontPanel"));
             connect(m_fontPanel, &QFontDialog::fontSelected, this, &EditorFontController::changeFont);
         }
-        QFont current(m_defaults.string(fontKey));
+        QFont current = FontResolver::fixedWidth(m_defaults.string(fontKey));
         if (const qint64 size = m_defaults.integer(sizeKey); size > 0 && size <= 1000)
             current.setPointSize(int(size));
         m_fontPanel->setCurrentFont(current);

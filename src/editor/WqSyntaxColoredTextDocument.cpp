@@ -1,17 +1,16 @@
 #include "WqSyntaxColoredTextDocument.h"
 
 #include "Defaults.h"
+#include "FontResolver.h"
 #include "ListController.h"
 #include "Localized.h"
 #include "SyntaxDefinitionCache.h"
 #include "SyntaxRunWriter.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSet>
 #include <QTextDocument>
 
 namespace vellumo {
@@ -78,21 +77,12 @@ bool WqSyntaxColoredTextDocument::selectedSnippetIsColored() const
 
 std::optional<QTextCharFormat> WqSyntaxColoredTextDocument::defaultTextAttributes() const
 {
-    QFont font(QStringLiteral("Lucida Grande"));
+    QFont font = FontResolver::general(QStringLiteral("Lucida Grande"));
     font.setPointSizeF(12.0);
     if (m_defaults.boolean(QStringLiteral("prefsUseCustomFont")) && selectedSnippetIsColored()) {
-        const QString family = m_defaults.string(QStringLiteral("prefsFont"));
-        if (!QFontDatabase::hasFamily(family)) {
-            static QSet<QString> reported;
-            if (!reported.contains(family)) {
-                reported.insert(family);
-                qWarning("Vellumo: the font \"%s\" chosen for coloured snippets is not installed; "
-                         "their colours are not updated until another font is chosen",
-                         qPrintable(family));
-            }
-            return std::nullopt;
-        }
-        font = QFont(family);
+        // A family this desktop lacks (the stored "Monaco" on most of them)
+        // shows in the desktop's fixed-width font: the snippet is still coloured.
+        font = FontResolver::fixedWidth(m_defaults.string(QStringLiteral("prefsFont")));
         // A fraction is dropped; a size of zero or less is no size, and the
         // usual 12 points are used.
         const qint64 size = m_defaults.integer(QStringLiteral("prefsSize"));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vellumo {
@@ -52,6 +53,9 @@ AboutWindow::AboutWindow(QWidget *parent)
     about->setAlignment(Qt::AlignCenter);
     layout->addWidget(about);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    // A window without a close button of its own closes with Escape, as the
+    // main window does.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 QString AboutWindow::versionText() const { return m_version->text(); }

@@ -18,9 +18,13 @@ namespace vellumo {
 namespace {
 using Form = SettingBinding::Form;
 
-// The choices of the three length popups, by tag. Tag 5 keeps as many as tag 4,
-// so it shows as that one.
-constexpr int lengthChoices[] = {10, 25, 50, 100, 1000};
+// The choices of the length popups, by tag 0 to 4, labelled with what each
+// list keeps. The clipboard history and the recent documents keep one fewer
+// than the round number (trimmed once they hold more), the file shelf the round
+// number itself. Tag 5 keeps as many as tag 4, so it shows as that one.
+constexpr std::array<int, 5> clippingsKept = {9, 24, 49, 99, 999};
+constexpr std::array<int, 5> filesKept = {10, 25, 50, 100, 1000};
+constexpr std::array<int, 5> recentsKept = {9, 24, 49, 99, 999};
 } // namespace
 
 GeneralPreferencesPane::GeneralPreferencesPane(Defaults &defaults, QWidget *recorder, QWidget *parent)
@@ -61,12 +65,15 @@ GeneralPreferencesPane::GeneralPreferencesPane(Defaults &defaults, QWidget *reco
                                 int(Form::Boolean)),
                    }));
 
-    m_historyLength = lengthPopup(defaults, "prefsSelectedRememberTag", QT_TRANSLATE_NOOP("Localizable", "%1 clippings"));
+    m_historyLength = lengthPopup(defaults, "prefsSelectedRememberTag", QT_TRANSLATE_NOOP("Localizable", "%1 clippings"),
+                                  clippingsKept);
     m_form->addRow(localized("Clipboard &history:"), m_historyLength);
     m_form->addRow(localized("File sh&elf:"),
-                   lengthPopup(defaults, "prefsSelectedFilesTag", QT_TRANSLATE_NOOP("Localizable", "%1 files")));
+                   lengthPopup(defaults, "prefsSelectedFilesTag", QT_TRANSLATE_NOOP("Localizable", "%1 files"),
+                               filesKept));
     m_form->addRow(localized("&Recent documents:"),
-                   lengthPopup(defaults, "prefsSelectedRecentsTag", QT_TRANSLATE_NOOP("Localizable", "%1 documents")));
+                   lengthPopup(defaults, "prefsSelectedRecentsTag", QT_TRANSLATE_NOOP("Localizable", "%1 documents"),
+                               recentsKept));
 
     m_form->addRow(localized("Snippets:"),
                    column({
@@ -116,12 +123,13 @@ QCheckBox *GeneralPreferencesPane::checkBox(Defaults &defaults, const char *key,
     return box;
 }
 
-QComboBox *GeneralPreferencesPane::lengthPopup(Defaults &defaults, const char *key, const char *unitText)
+QComboBox *GeneralPreferencesPane::lengthPopup(Defaults &defaults, const char *key, const char *unitText,
+                                               const std::array<int, 5> &kept)
 {
     auto *popup = new QComboBox(this);
     popup->setObjectName(QLatin1String(key));
-    for (int tag = 0; tag < int(std::size(lengthChoices)); ++tag)
-        popup->addItem(localized(unitText).arg(lengthChoices[tag]), qint64(tag));
+    for (int tag = 0; tag < int(kept.size()); ++tag)
+        popup->addItem(localized(unitText).arg(kept[tag]), qint64(tag));
     SettingBinding::bindPopup(popup, defaults, QLatin1String(key),
                               [](qint64 tag) { return tag == 5 ? qint64(4) : tag; });
     return popup;

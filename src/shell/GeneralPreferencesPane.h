@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QWidget>
 
 class QCheckBox;
@@ -42,7 +44,7 @@ signals:
 private:
     QWidget *column(const QList<QWidget *> &widgets);
     QCheckBox *checkBox(Defaults &defaults, const char *key, const QString &text, int form);
-    QComboBox *lengthPopup(Defaults &defaults, const char *key, const char *unitText);
+    QComboBox *lengthPopup(Defaults &defaults, const char *key, const char *unitText, const std::array<int, 5> &kept);
     QWidget *fontRow(Defaults &defaults);
 
     QFormLayout *m_form = nullptr;

@@ -1,6 +1,7 @@
 #include "SettingBinding.h"
 
 #include "Defaults.h"
+#include "FontResolver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,11 +61,13 @@ void bindFont(QFontComboBox *family, QSpinBox *size, Defaults &defaults, const Q
         const QSignalBlocker blocker(family);
         if (name.isEmpty())
             return;
-        family->setCurrentFont(QFont(name));
-        // A font that is not installed here keeps its name in the field rather
-        // than showing a substitute as if it had been chosen.
-        if (family->findText(name) < 0)
-            family->setEditText(name);
+        // The font the coloured snippets are drawn in: a family this desktop
+        // lacks is shown as the desktop's fixed-width font that stands in for
+        // it, while the setting keeps the name it has.
+        const QFont shown = FontResolver::fixedWidth(name);
+        family->setCurrentFont(shown);
+        if (family->findText(shown.family()) < 0)
+            family->setEditText(shown.family());
     };
     defaults.observe(familyKey, family, showFamily);
     QObject::connect(family, &QComboBox::activated, family, [family, &defaults, familyKey] {

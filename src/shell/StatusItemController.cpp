@@ -41,12 +41,13 @@ void StatusItemController::createStatusItem()
         // The highlighted picture while the menu is open.
         connect(m_statusMenu, &QMenu::aboutToShow, item, [item] { item->setIcon(trayPicture("toolbarIconAlt")); });
         connect(m_statusMenu, &QMenu::aboutToHide, item, [item] { item->setIcon(trayPicture("toolbarIcon")); });
-        // A click opens the menu, as the right button does.
-        connect(item, &QSystemTrayIcon::activated, item, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && m_statusMenu && !m_statusMenu->isVisible())
-                m_statusMenu->popup(QCursor::pos());
-        });
     }
+    // The click is the item's action; the menu belongs to the other button,
+    // where the tray opens it by itself.
+    connect(item, &QSystemTrayIcon::activated, item, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_toggleWindow)
+            m_toggleWindow();
+    });
     item->show();
     m_statusItem = item;
     emit statusItemChanged(item);

@@ -25,6 +25,10 @@ public:
     // Called before the warning, so that it shows in front.
     void setBringToFront(std::function<void()> f) { m_bringToFront = std::move(f); }
 
+    // What a click on the item does: show or hide the window. The menu is the
+    // item's context menu, on the other button.
+    void setToggleWindow(std::function<void()> f) { m_toggleWindow = std::move(f); }
+
     // Makes a new item (the old one goes first) with the tray pictures and the menu.
     void createStatusItem();
     void removeStatusItem();
@@ -42,6 +46,7 @@ private:
     QPointer<QMenu> m_statusMenu;
     QPointer<QSystemTrayIcon> m_statusItem;
     std::function<void()> m_bringToFront;
+    std::function<void()> m_toggleWindow;
 };
 
 } // namespace vellumo

@@ -92,6 +92,8 @@ void WindowPresenter::open(const QRect &zoomFrom)
         if (m_defaults.integer(QStringLiteral("selectedTabIndex")) == 3
             && m_defaults.boolean(QStringLiteral("prefsEnableFloating")))
             m_defaults.set(QStringLiteral("prefsAutoHide"), true);
+    } else {
+        focusShownList();
     }
     if (!m_defaults.boolean(QStringLiteral("prefsSelectLast")))
         for (ListController *list : std::as_const(m_outlets.openingLists))
@@ -171,6 +173,15 @@ void WindowPresenter::focusSearchField()
     // as soon as the window is active.
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
+}
+
+void WindowPresenter::focusShownList()
+{
+    const qint64 tab = m_defaults.integer(QStringLiteral("selectedTabIndex"));
+    if (tab < 0 || tab >= m_outlets.tabLists.size())
+        return;
+    if (QWidget *list = m_outlets.tabLists.at(tab))
+        list->setFocus(Qt::ShortcutFocusReason);
 }
 
 void WindowPresenter::activateIgnoringOtherApps()

@@ -31,6 +31,9 @@ public:
         // The lists whose first entry each opening selects unless "prefsSelectLast":
         // the file shelf, the clippings, the snippets and the recent documents.
         QList<ListController *> openingLists;
+        // The list of each tab, tabs 0 to 3, which has the keyboard at an
+        // opening unless the search field is asked for.
+        QList<QWidget *> tabLists;
     };
 
     WindowPresenter(Defaults &defaults, ZoomAnimator &zoom, ActivationPort &activation, Outlets outlets,
@@ -59,6 +62,9 @@ public:
     // The search field of the tab that "selectedTabIndex" names, focused with its
     // text selected; nothing for an index outside 0..3.
     void focusSearchField();
+    // The list of the tab that "selectedTabIndex" names, focused, so that Down,
+    // Up and Return act on the entries at once.
+    void focusShownList();
 
     bool isWindowKey() const;
 

@@ -15,6 +15,7 @@
 #include "TabSwitcher.h"
 #include "WindowLevel.h"
 #include "WindowPresenter.h"
+#include "WindowSizeKeeper.h"
 #include "ZoomAnimator.h"
 #include "ZyPreferencePanel.h"
 
@@ -34,7 +35,8 @@ WindowShell::WindowShell(Defaults &defaults, const Outlets &outlets, Ports ports
     , m_zoom(std::make_unique<ZoomAnimator>())
     , m_presenter(std::make_unique<WindowPresenter>(
           defaults, *m_zoom, ports.activation,
-          WindowPresenter::Outlets{outlets.window, outlets.closeButton, outlets.searchFields, outlets.openingLists}))
+          WindowPresenter::Outlets{outlets.window, outlets.closeButton, outlets.searchFields, outlets.openingLists,
+                                   outlets.tabLists}))
     , m_keepOpen(std::make_unique<KeepOpenToggles>(defaults, outlets.keepOpenToggles))
     , m_tabs(std::make_unique<TabSwitcher>(defaults))
     , m_statusItems(std::make_unique<StatusItemController>(defaults, ports.alerts))
@@ -42,7 +44,13 @@ WindowShell::WindowShell(Defaults &defaults, const Outlets &outlets, Ports ports
     , m_hotKeyOwner(std::make_unique<ShortcutActivateDemo>(ports.hotKeys, defaults))
 {
     m_hotKeyOwner->setToggleButton(outlets.toggleButton);
+    // Before the window is first shown, so that it opens at the kept size.
+    new WindowSizeKeeper(defaults, outlets.window, this);
     m_statusItems->setBringToFront([this] { m_presenter->activateIgnoringOtherApps(); });
+    m_statusItems->setToggleWindow([button = QPointer<QAbstractButton>(outlets.toggleButton)] {
+        if (button)
+            button->click();
+    });
 
     m_recorder = new KeyComboRecorder;
     m_recorder->setObjectName(QStringLiteral("recorderControl"));

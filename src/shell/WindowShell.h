@@ -44,6 +44,8 @@ public:
         QList<QLineEdit *> searchFields;          // tabs 0..3
         // documentsController, clippingsController, itemsController, recentController
         QList<ListController *> openingLists;
+        // The list each tab opens with the keyboard in, tabs 0..3.
+        QList<QWidget *> tabLists;
     };
     struct Ports {
         AlertPort &alerts;

@@ -8,14 +8,34 @@
 #include "RecordingKeyEventPort.h"
 #include "ScriptedClipboardPort.h"
 
+#include <QProxyStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vellumo;
 
+namespace {
+
+enum class Gesture { DoubleClick, Return, KeypadEnter, SingleClick };
+
+// The desktop setting under which a view activates its entry on one click.
+class SingleClickStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 // The gestures of the real main window that send an entry back: a double-click
-// or Return on a clipping or a snippet, each the same as the paste-back command.
+// or Return on a clipping or a snippet, each the same as the paste-back command;
+// and a single click, which only selects, even where the desktop activates on one.
 class TestPasteBackGestures : public QObject {
     Q_OBJECT
 
@@ -50,17 +70,20 @@ private slots:
     void gesturesOnBothLists_data()
     {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<bool>("doubleClick");
-        QTest::newRow("double-click on a clipping") << 0 << true;
-        QTest::newRow("Return on a clipping") << 0 << false;
-        QTest::newRow("double-click on a snippet") << 1 << true;
-        QTest::newRow("Return on a snippet") << 1 << false;
+        QTest::addColumn<Gesture>("gesture");
+        QTest::newRow("double-click on a clipping") << 0 << Gesture::DoubleClick;
+        QTest::newRow("Return on a clipping") << 0 << Gesture::Return;
+        QTest::newRow("Enter on a snippet") << 1 << Gesture::KeypadEnter;
+        QTest::newRow("double-click on a snippet") << 1 << Gesture::DoubleClick;
+        QTest::newRow("Return on a snippet") << 1 << Gesture::Return;
+        QTest::newRow("single click on a clipping") << 0 << Gesture::SingleClick;
+        QTest::newRow("single click on a snippet") << 1 << Gesture::SingleClick;
     }
 
     void gesturesOnBothLists()
     {
         QFETCH(int, tab);
-        QFETCH(bool, doubleClick);
+        QFETCH(Gesture, gesture);
         Defaults defaults(home.filePath(QStringLiteral("config/Vellumo/Vellumo.plist")));
         defaults.setWriteDelay(0);
         // The start-up update check goes to a closed port on this machine.
@@ -85,13 +108,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&ui.window()));
         QTableView *table = tab == 0 ? v.tabs.clippings.clippingsTable : v.tabs.snippets.itemsTable;
         const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
-        if (doubleClick) {
+        switch (gesture) {
+        case Gesture::DoubleClick:
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
             QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
             QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, row);
-        } else {
+            break;
+        case Gesture::Return:
+        case Gesture::KeypadEnter:
             table->setFocus();
-            QTest::keyClick(table, Qt::Key_Return);
+            QTest::keyClick(table, gesture == Gesture::Return ? Qt::Key_Return : Qt::Key_Enter,
+                            gesture == Gesture::Return ? Qt::NoModifier : Qt::KeypadModifier);
+            break;
+        case Gesture::SingleClick:
+            table->setStyle(new SingleClickStyle);
+            table->style()->setParent(table);
+            clipboard->offerText(QStringLiteral("something else"));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+            // The click's activation is sent while the click is handled: by now
+            // a paste-back would have put the entry on the clipboard.
+            QCOMPARE(clipboard->text(), QStringLiteral("something else"));
+            QCOMPARE(keys->sequences(), 0);
+            QVERIFY(ui.window().isVisible());
+            d.applicationWillTerminate();
+            return;
         }
         QCOMPARE(clipboard->text(), tab == 0 ? QStringLiteral("the clipping") : QStringLiteral("the snippet"));
         QTRY_COMPARE(keys->sequences(), 1);

@@ -4,6 +4,7 @@
 // field and the syntax flag; and the editing commands on the text view.
 
 #include "Defaults.h"
+#include "FontResolver.h"
 #include "EditorFontController.h"
 #include "Email.h"
 #include "ListController.h"
@@ -124,10 +125,12 @@ void TestSnippetEditor::plainSnippetHasTheDefaultFont()
     select(0);
     QTRY_VERIFY_WITH_TIMEOUT(keywordColoured(), 2000);
     select(1);
-    QTRY_VERIFY_WITH_TIMEOUT(SyntaxRunWriter::formatAt(m_view->document(), 0).font().family()
-                                 == QStringLiteral("Lucida Grande"),
+    // The plain font's family may be the view's own; its size is not.
+    QTRY_VERIFY_WITH_TIMEOUT(!keywordColoured()
+                                 && SyntaxRunWriter::formatAt(m_view->document(), 0).font().pointSize() == 12,
                              2000);
-    QVERIFY(!keywordColoured());
+    QCOMPARE(SyntaxRunWriter::formatAt(m_view->document(), 0).font().family(),
+             FontResolver::general(QStringLiteral("Lucida Grande")).family());
     QCOMPARE(SyntaxRunWriter::formatAt(m_view->document(), 0).font().pointSize(), 12);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ColorArray.h"
 #include "Defaults.h"
+#include "FontResolver.h"
 #include "ListController.h"
 #include "SyntaxDefinitionCache.h"
 #include "SyntaxEngine.h"
@@ -148,13 +149,13 @@ void TestSyntaxDocument::recolorsIntoFormats()
              QString("<Identifiers>int</Identifiers> x = 1; <Comments>/* one\ntwo */</Comments> <Strings>\"s\"</Strings>\n"));
     const QTextCharFormat keyword = formatAt(m_view->document(), 0);
     QCOMPARE(keyword.fontWeight(), int(QFont::Normal));
-    QCOMPARE(keyword.font().family(), QString("Lucida Grande"));
+    QCOMPARE(keyword.font().family(), FontResolver::general("Lucida Grande").family());
     QCOMPARE(keyword.font().pointSize(), 12);
     QCOMPARE(keyword.foreground().color(), colorValue(m_defaults->object("SyntaxColoring:Color:Identifiers")));
     const QTextCharFormat plain = formatAt(m_view->document(), 4);
     QVERIFY(!plain.hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(!plain.hasProperty(SyntaxRunWriter::WqTextDocumentSyntaxColoringMode));
-    QCOMPARE(plain.font().family(), QString("Lucida Grande"));
+    QCOMPARE(plain.font().family(), FontResolver::general("Lucida Grande").family());
     QCOMPARE(m_status->text(), QString("Recoloring syntax in {0, 29}"));
     QVERIFY(!m_editor->syntaxColoringBusy());
 }
@@ -210,7 +211,7 @@ void TestSyntaxDocument::emptyComponentsClearTheRange()
     m_editor->definition = definitionOf({});
     QVERIFY(m_editor->recolorRange({0, 7}));
     QCOMPARE(markUpDocument(m_view->document()), QString("if (x) <Strings>\"s\"</Strings>"));
-    QCOMPARE(formatAt(m_view->document(), 0).font().family(), QString("Lucida Grande"));
+    QCOMPARE(formatAt(m_view->document(), 0).font().family(), FontResolver::general("Lucida Grande").family());
 }
 
 void TestSyntaxDocument::abandonedRecoloring()
@@ -331,7 +332,7 @@ void TestSyntaxDocument::defaultFont()
     m_defaults->set("prefsFont", installed);
     m_defaults->set("prefsSize", 12.5);
 
-    QCOMPARE(m_editor->defaultTextAttributes()->font().family(), QString("Lucida Grande"));
+    QCOMPARE(m_editor->defaultTextAttributes()->font().family(), FontResolver::general("Lucida Grande").family());
     m_defaults->set("prefsUseCustomFont", true);
     QCOMPARE(m_editor->defaultTextAttributes()->font().family(), installed);
     QCOMPARE(m_editor->defaultTextAttributes()->font().pointSize(), 12);
@@ -340,18 +341,26 @@ void TestSyntaxDocument::defaultFont()
 
     // An uncoloured snippet keeps the fixed font.
     snippets->at(0).dictionary()->value("properties").dictionary()->set("syntax", 0);
-    QCOMPARE(m_editor->defaultTextAttributes()->font().family(), QString("Lucida Grande"));
+    QCOMPARE(m_editor->defaultTextAttributes()->font().family(), FontResolver::general("Lucida Grande").family());
     snippets->at(0).dictionary()->value("properties").dictionary()->set("syntax", 1);
 
-    // A font that is not installed abandons the recolouring.
-    m_view->setPlainText("\"s\"");
-    QVERIFY(m_editor->recolorCompleteFile());
-    m_defaults->set("prefsFont", "No Such Font Vellumo");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not installed"));
-    QVERIFY(!m_editor->defaultTextAttributes());
-    m_view->setPlainText("\"s\" // c");
-    QVERIFY(!m_editor->recolorCompleteFile());
-    QCOMPARE(markUpDocument(m_view->document()), QString("\"s\" // c"));
+    // A family this desktop lacks, the stored "Monaco" among them, stands for
+    // the desktop's fixed-width font: the snippet is still coloured, in that font.
+    const QString fixedFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (const char *missing : {"Monaco", "No Such Font Vellumo"}) {
+        if (QFontDatabase::hasFamily(QLatin1String(missing)))
+            continue;
+        m_defaults->set("prefsFont", QString::fromLatin1(missing));
+        QCOMPARE(m_defaults->string("prefsFont"), QString::fromLatin1(missing));
+        const std::optional<QTextCharFormat> attributes = m_editor->defaultTextAttributes();
+        QVERIFY(attributes);
+        QCOMPARE(attributes->font().family(), fixedFamily);
+        QCOMPARE(attributes->font().pointSize(), 9);
+        m_view->setPlainText("\"s\" /* c */");
+        QVERIFY(m_editor->recolorCompleteFile());
+        QCOMPARE(markUpDocument(m_view->document()), QString("<Strings>\"s\"</Strings> <Comments>/* c */</Comments>"));
+        QCOMPARE(formatAt(m_view->document(), 0).font().family(), fixedFamily);
+    }
     m_editor->setArrayContoller(nullptr);
 }
 

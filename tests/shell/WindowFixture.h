@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,8 +18,9 @@
 namespace vellumo {
 
 // A main window as small as the presenter needs: the toggle and close controls,
-// four search fields and four keep-open toggles, and the four lists whose first
-// entry an opening selects, each with three entries and the last one selected.
+// four search fields and four keep-open toggles, the list shown on each tab, and
+// the four lists whose first entry an opening selects, each with three entries
+// and the last one selected.
 struct WindowFixture {
     WindowFixture()
         : defaults(dir.filePath(QStringLiteral("Vellumo.plist")))
@@ -38,6 +40,10 @@ struct WindowFixture {
             auto *toggle = new QCheckBox(QStringLiteral("Keep open"), &window);
             layout->addWidget(toggle);
             keepOpen << toggle;
+            auto *tabList = new QListWidget(&window);
+            tabList->addItems({QStringLiteral("newest"), QStringLiteral("middle"), QStringLiteral("oldest")});
+            layout->addWidget(tabList);
+            tabLists << tabList;
             auto *list = new ListController(&window);
             list->setContent(ArrayObject::make({Value("newest"), Value("middle"), Value("oldest")}));
             list->setSelectionIndex(2);
@@ -45,7 +51,7 @@ struct WindowFixture {
         }
         zoom.setDuration(120);
         presenter = std::make_unique<WindowPresenter>(
-            defaults, zoom, activation, WindowPresenter::Outlets{&window, closeButton, searchFields, lists});
+            defaults, zoom, activation, WindowPresenter::Outlets{&window, closeButton, searchFields, lists, tabLists});
         // As the interface connects them.
         QObject::connect(toggleButton, &QPushButton::clicked, [this] { presenter->toggleWindowAction(toggleButton); });
         QObject::connect(closeButton, &QPushButton::clicked, [this] { presenter->closeWindow(closeButton); });
@@ -69,6 +75,7 @@ struct WindowFixture {
     QList<QLineEdit *> searchFields;
     QList<QAbstractButton *> keepOpen;
     QList<ListController *> lists;
+    QList<QWidget *> tabLists;
     std::unique_ptr<WindowPresenter> presenter;
 };
 

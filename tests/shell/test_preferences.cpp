@@ -1,10 +1,17 @@
+#include "ClipboardWatcher.h"
+#include "DNDArrayControllerFile.h"
+#include "DNDArrayControllerRecent.h"
 #include "Defaults.h"
+#include "FontResolver.h"
 #include "GeneralPreferencesPane.h"
 #include "ZyPreferencePanel.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
+#include <functional>
 #include <QFontComboBox>
 #include <QMainWindow>
 #include <QSpinBox>
@@ -13,6 +20,8 @@
 #include <QToolBar>
 
 using namespace vellumo;
+
+Q_DECLARE_METATYPE(std::function<qsizetype(qint64)>)
 
 Q_DECLARE_METATYPE(vellumo::Value)
 
@@ -70,6 +79,8 @@ private slots:
     void generalControlRoundTrip_data();
     void generalControlRoundTrip();
     void customFontFieldsFollowTheSwitch();
+    void lengthChoicesSayWhatIsKept_data();
+    void lengthChoicesSayWhatIsKept();
     void paneSwitchGeometry();
     void eachLoadOpensOnGeneral();
 };
@@ -106,9 +117,10 @@ void TestPreferences::generalControlRoundTrip_data()
     QTest::newRow("prefsSize") << "prefsSize" << "up" << Value(12) << Value("14") << QVariant(14);
     // None in these rows stands for the family the user picked.
     QTest::newRow("prefsFont") << "prefsFont" << "pick" << Value() << Value() << QVariant();
-    // A font that is not installed keeps its name rather than showing another.
+    // A font that is not installed shows as the desktop's fixed-width font that
+    // stands in for it; the file keeps the name.
     QTest::newRow("prefsFont not installed") << "prefsFont" << "pick" << Value() << Value("Monaco")
-                                             << QVariant(QStringLiteral("Monaco"));
+                                             << QVariant(FontResolver::fixedWidth(QStringLiteral("Monaco")).family());
 }
 
 void TestPreferences::generalControlRoundTrip()
@@ -144,6 +156,36 @@ void TestPreferences::generalControlRoundTrip()
 
     f.writeFile(key, inFile);
     QCOMPARE(shown(control), shows);
+}
+
+void TestPreferences::lengthChoicesSayWhatIsKept_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<std::function<qsizetype(qint64)>>("kept");
+    QTest::newRow("clipboard history") << "prefsSelectedRememberTag"
+                                       << std::function<qsizetype(qint64)>(&ClipboardWatcher::historyLength);
+    QTest::newRow("file shelf") << "prefsSelectedFilesTag"
+                                << std::function<qsizetype(qint64)>(&DNDArrayControllerFile::limitForSetting);
+    QTest::newRow("recent documents") << "prefsSelectedRecentsTag" << std::function<qsizetype(qint64)>([](qint64 tag) {
+        return qsizetype(DNDArrayControllerRecent::listLength(tag));
+    });
+}
+
+// Each choice is labelled with the number of entries the list then holds, as
+// the code that trims the list counts them.
+void TestPreferences::lengthChoicesSayWhatIsKept()
+{
+    QFETCH(QString, key);
+    QFETCH(std::function<qsizetype(qint64)>, kept);
+    PaneFixture f;
+    auto *popup = qobject_cast<QComboBox *>(f.pane.control(key));
+    QVERIFY(popup);
+    QCOMPARE(popup->count(), 5);
+    for (int i = 0; i < popup->count(); ++i) {
+        const qint64 tag = popup->itemData(i).toLongLong();
+        const QString number = popup->itemText(i).section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(number.toLongLong(), qint64(kept(tag)));
+    }
 }
 
 void TestPreferences::customFontFieldsFollowTheSwitch()

@@ -8,6 +8,7 @@
 #include "ShortcutActivateDemo.h"
 #include "SingleInstance.h"
 #include "StatusItemController.h"
+#include "WindowSizeKeeper.h"
 #include "SystemSettingsLauncher.h"
 #include "WindowFixture.h"
 #include "WindowShell.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QThread>
 #include <QToolBar>
@@ -80,6 +82,7 @@ private slots:
     void trayWarningCancelKeepsTheItem();
     void trayWarningDisableRemovesIt();
     void trayOptionOnMakesANewItem();
+    void trayClickTogglesTheWindow();
     void execEscaping_data();
     void execEscaping();
     void loginItemWritesTheAutostartEntry();
@@ -87,6 +90,8 @@ private slots:
     void systemSettingsStartsTheFirstFound();
     void aboutShowsTheBundleVersion();
     void windowsOpenAtLevelOne();
+    void escapeClosesTheAboutWindow();
+    void windowSizeIsKeptForTheNextStart();
     void generalPaneBindings();
     void hotKeyThroughTheShellTogglesTheWindow();
     void singleInstanceHandsOver();
@@ -124,6 +129,30 @@ void TestShellCommands::trayWarningCancelKeepsTheItem()
     QVERIFY(f.defaults.isStored(QStringLiteral("useMenubar")));
     QCOMPARE(f.defaults.boolean(QStringLiteral("useMenubar")), false);
     QVERIFY(option->isChecked());
+}
+
+// The click opens and hides the window, as the hot key does; the menu stays
+// for the other button.
+void TestShellCommands::trayClickTogglesTheWindow()
+{
+    ShellFixture f;
+    f.defaults.set(QStringLiteral("prefsDisableAnimation"), true);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit Vellumo"));
+    auto &items = f.shell.statusItems();
+    items.setStatusMenu(&menu);
+    items.createStatusItem();
+    QSystemTrayIcon *item = items.statusItem();
+    QVERIFY(item);
+    QCOMPARE(item->contextMenu(), &menu);
+    QVERIFY(!f.window.isVisible());
+    emit item->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(f.window.isVisible());
+    QVERIFY(!menu.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    emit item->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(!f.window.isVisible());
+    QVERIFY(!menu.isVisible());
 }
 
 void TestShellCommands::trayWarningDisableRemovesIt()
@@ -258,6 +287,39 @@ void TestShellCommands::windowsOpenAtLevelOne()
     // Opening the preferences again on a shown window keeps it shown.
     f.shell.openPrefs();
     QVERIFY(f.shell.preferencesWindow()->isVisible());
+}
+
+void TestShellCommands::escapeClosesTheAboutWindow()
+{
+    ShellFixture f;
+    f.shell.showAbout();
+    QWidget *about = f.shell.aboutWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
+}
+
+void TestShellCommands::windowSizeIsKeptForTheNextStart()
+{
+    ShellFixture f;
+    const QString width = QLatin1String(WindowSizeKeeper::widthKey);
+    const QString height = QLatin1String(WindowSizeKeeper::heightKey);
+    // Sizes the program gives the hidden window are not the user's.
+    f.window.resize(300, 200);
+    QVERIFY(!f.defaults.isStored(width));
+    QVERIFY(f.showInFront());
+    const QSize chosen = f.window.size() + QSize(80, 60);
+    f.window.resize(chosen);
+    QTRY_COMPARE(f.defaults.integer(width), qint64(chosen.width()));
+    QCOMPARE(f.defaults.integer(height), qint64(chosen.height()));
+
+    // The next start: the window, still hidden, takes the kept size.
+    f.defaults.synchronize();
+    Defaults again(f.defaults.path());
+    QWidget next;
+    next.resize(400, 300);
+    WindowSizeKeeper keeper(again, &next);
+    QCOMPARE(next.size(), chosen);
 }
 
 void TestShellCommands::generalPaneBindings()

@@ -103,7 +103,7 @@ void TestWindow::openingFollowsTheSettings_data()
     QTest::addColumn<bool>("enableFloating");
     QTest::addColumn<int>("lastTab");
     QTest::addColumn<int>("openTab");
-    QTest::addColumn<int>("focusedField"); // -1: none of them
+    QTest::addColumn<int>("focusedField"); // -1: none of them, the shown tab's list
     QTest::addColumn<bool>("autoHide");
     QTest::addColumn<bool>("firstSelected");
 
@@ -148,7 +148,8 @@ void TestWindow::openingFollowsTheSettings()
         QCOMPARE(QApplication::focusWidget(), f->searchFields[focusedField]);
         QCOMPARE(f->searchFields[focusedField]->selectedText(), QStringLiteral("typed before"));
     } else {
-        QVERIFY(!f->searchFields.contains(QApplication::focusWidget()));
+        // The keyboard is on the entries at once: Down, Up and Return act on them.
+        QCOMPARE(QApplication::focusWidget(), f->tabLists[openTab]);
     }
     QCOMPARE(d.boolean(QStringLiteral("prefsAutoHide")), autoHide);
     for (QAbstractButton *toggle : f->keepOpen)
