@@ -2,6 +2,7 @@
 
 #include "AlertPort.h"
 #include "AtomicFile.h"
+#include "Defaults.h"
 #include "KeyedArchiver.h"
 #include "PropertyList.h"
 #include "Record.h"
@@ -119,10 +120,27 @@ void DataStore::setAside(const QString &path, const QString &reason)
               : tr("The file %1 could not be moved aside. Vellumo starts with empty lists and will not save "
                    "until it is restarted, so the file stays as it is.")
                     .arg(QDir::toNativeSeparators(path));
-    // Told once the program runs, so that the start is not held up by the alert.
-    QTimer::singleShot(0, this, [this, message] {
-        m_alerts.show(tr("Your Vellumo data could not be read"), message, {tr("OK")}, m_window);
+    alertLater(tr("Your Vellumo data could not be read"), message);
+}
+
+void DataStore::tellOfSettingsSetAside(Defaults &defaults)
+{
+    connect(&defaults, &Defaults::setAside, this, [this, path = defaults.path()](const QString &aside, const QString &reason) {
+        qWarning("Vellumo: the settings file %s could not be read (%s)", qPrintable(path), qPrintable(reason));
+        const QString message =
+            !aside.isEmpty()
+                ? tr("The file was moved to %1 and Vellumo starts with its standard settings. Nothing in it has been deleted.")
+                      .arg(QDir::toNativeSeparators(aside))
+                : tr("The file %1 could not be moved aside. Vellumo starts with its standard settings and will not "
+                     "save them, so the file stays as it is.")
+                      .arg(QDir::toNativeSeparators(path));
+        alertLater(tr("Your Vellumo settings could not be read"), message);
     });
+}
+
+void DataStore::alertLater(const QString &title, const QString &message)
+{
+    QTimer::singleShot(0, this, [this, title, message] { m_alerts.show(title, message, {tr("OK")}, m_window); });
 }
 
 // Saving --------------------------------------------------------------------
@@ -216,6 +234,15 @@ void DataStore::saveAtQuit(const ArrayRef &usedDocumentPaths)
 QString DataStore::supportFolder() { return XdgPaths::dataHome() + QStringLiteral("/Vellumo"); }
 
 QString DataStore::usedDocumentsPath() { return supportFolder() + QStringLiteral("/usedDocs.plist"); }
+
+void DataStore::removeLeftoversOfInterruptedSaves(const QString &settingsPath)
+{
+    int removed = 0;
+    for (const QString &path : {supportFolder() + QStringLiteral("/Vellumo.mdb"), usedDocumentsPath(), settingsPath})
+        removed += AtomicFile::removeStaleTemporaries(path);
+    if (removed > 0)
+        qInfo("Vellumo: removed %d temporary file(s) of saves that were cut short", removed);
+}
 
 QString DataStore::pathForDataFile() const
 {

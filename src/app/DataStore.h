@@ -12,6 +12,7 @@ class QWidget;
 namespace vellumo {
 
 class AlertPort;
+class Defaults;
 
 // Where the user's lists live for the whole run and how they reach the disk:
 // the four collections, edited in place by the list controllers, are read from
@@ -42,6 +43,9 @@ public:
     // Reads the data file into the collections. A file that cannot be read is
     // moved aside and the user told once; the lists start empty.
     void load();
+    // Tells the user where an unreadable settings file went (or that it stayed
+    // in place), as for the data file, whenever the store moves one aside.
+    void tellOfSettingsSetAside(Defaults &defaults);
     // Archives every minute from now on.
     void startSavingEveryMinute();
     // The minute's save: archived here, written and flushed on the writer thread.
@@ -60,6 +64,10 @@ public:
     QString pathForDataFile() const;
     static QString supportFolder();
     static QString usedDocumentsPath();
+    // Removes what saves cut short (a kill, a crash, the power) left beside the
+    // data file, the used-documents file and the settings file. Only while this
+    // process holds the instance lock: another Vellumo's save may be under way.
+    static void removeLeftoversOfInterruptedSaves(const QString &settingsPath);
 
 signals:
     // A collection was replaced (load, import): the controllers bound to it follow.
@@ -76,6 +84,8 @@ private:
     // What the data file holds: the four collections under their names.
     DictionaryRef dataFileRoot() const;
     void setAside(const QString &path, const QString &reason);
+    // Shown once the program runs, so that the start is not held up by the alert.
+    void alertLater(const QString &title, const QString &message);
     // Why the root cannot be ours: a collection that is not a list of records.
     static QString collectionsProblem(const DictionaryRef &root);
     // Every save reports here, on this thread: the user hears of a failure

@@ -87,15 +87,20 @@ void PlinkettAppDelegate::loadDataFromDisk()
     }
 
     m_store.setWindow(m_views.frame.window);
+    m_store.tellOfSettingsSetAside(m_defaults);
     m_store.load();
 
     if (m_defaults.integer(QStringLiteral("firstStartEver")) == 0) {
-        ListController &list = *clippings.clippingsController;
-        const Value welcome = list.newObject();
-        list.addObject(welcome);
-        if (const auto mailbox = welcome.objectAs<Mailbox>())
-            mailbox->setClippedText(m_views.frame.firstTextView->toPlainText(), tr("Welcome to Vellumo"));
-        list.rearrangeObjects();
+        // Settings that could not be read are not a first start: the user has
+        // had the welcome clipping already.
+        if (!m_defaults.foundUnreadable()) {
+            ListController &list = *clippings.clippingsController;
+            const Value welcome = list.newObject();
+            list.addObject(welcome);
+            if (const auto mailbox = welcome.objectAs<Mailbox>())
+                mailbox->setClippedText(m_views.frame.firstTextView->toPlainText(), tr("Welcome to Vellumo"));
+            list.rearrangeObjects();
+        }
         m_defaults.set(QStringLiteral("prefsAutoSave"), 1);
         m_defaults.set(QStringLiteral("firstStartEver"), 1);
     }

@@ -1,4 +1,5 @@
 #include "CrashHandler.h"
+#include "DataStore.h"
 #include "Defaults.h"
 #include "DocumentController.h"
 #include "MainInterface.h"
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     case vellumo::SingleInstance::Outcome::Running:
         break;
     }
+    vellumo::DataStore::removeLeftoversOfInterruptedSaves(vellumo::Defaults::defaultPath());
 
     vellumo::StringTables::install(app);
     vellumo::registerRecordClasses();

@@ -148,6 +148,8 @@ void Defaults::load()
 {
     m_values = DictionaryObject::make();
     m_unreadable = false;
+    m_unreadableReason.clear();
+    m_toldOfMoveFailure = false;
     if (!QFileInfo::exists(m_path))
         return;
     const ReadResult result = PropertyList::readFile(m_path);
@@ -157,8 +159,11 @@ void Defaults::load()
     }
     // Keep the file as it is: the first write moves it aside instead of replacing it.
     m_unreadable = true;
+    m_unreadableReason = result.ok() ? tr("its root is not a dictionary") : result.error;
+    if (m_unreadableReason.isEmpty())
+        m_unreadableReason = tr("it is not a settings file");
     qWarning("Vellumo: the preferences file %s could not be read (%s); starting with empty preferences",
-             qPrintable(m_path), qPrintable(result.ok() ? QStringLiteral("its root is not a dictionary") : result.error));
+             qPrintable(m_path), qPrintable(m_unreadableReason));
 }
 
 Value Defaults::object(const QString &key) const
@@ -254,12 +259,24 @@ void Defaults::scheduleWrite()
 
 bool Defaults::moveUnreadableAside()
 {
-    if (QFileInfo::exists(m_path) && AtomicFile::moveAside(m_path).isEmpty()) {
+    // Gone since it was read (removed by hand): nothing left to keep.
+    if (!QFileInfo::exists(m_path)) {
+        m_unreadable = false;
+        return true;
+    }
+    const QString aside = AtomicFile::moveAside(m_path);
+    if (aside.isEmpty()) {
         qWarning("Vellumo: the unreadable preferences file %s could not be moved aside; not replacing it",
                  qPrintable(m_path));
+        // Every later write tries again; the user hears of it once.
+        if (!m_toldOfMoveFailure) {
+            m_toldOfMoveFailure = true;
+            emit setAside(QString(), m_unreadableReason);
+        }
         return false;
     }
     m_unreadable = false;
+    emit setAside(aside, m_unreadableReason);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     bool contains(const QString &key) const;
     // A value stored in the file for key (registration aside).
     bool isStored(const QString &key) const;
+    // The file was there at the last load but could not be read: this run
+    // started from empty settings, and the first write moves the file aside.
+    bool foundUnreadable() const { return !m_unreadableReason.isEmpty(); }
 
     // A none value removes the key. Pictures and records cannot be stored and are
     // refused with a line on standard error. Setting an equal value announces nothing.
@@ -65,6 +68,10 @@ public:
 
 signals:
     void changed(const QString &key);
+    // The unreadable file was moved to asidePath before the first write, or,
+    // with an empty asidePath, could not be moved and is left as it is (and
+    // nothing is written over it). Announced once a load.
+    void setAside(const QString &asidePath, const QString &reason);
 
 private:
     void load();
@@ -78,6 +85,8 @@ private:
     bool m_dirty = false;
     // The file was there but could not be read: it is moved aside, not replaced.
     bool m_unreadable = false;
+    QString m_unreadableReason;
+    bool m_toldOfMoveFailure = false;
 };
 
 } // namespace vellumo

@@ -10,6 +10,8 @@
 #include "Mailbox.h"
 #include "Recent.h"
 #include "RecordClasses.h"
+#include "Platform.h"
+#include "ScriptedAlertPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,49 @@ private slots:
 
         run = start();
         QCOMPARE(run->delegate().mailboxes()->size(), 0);
+        stop(run);
+    }
+
+    void unreadableSettingsAreSetAsideAndToldWithoutAWelcome_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a property list") << QByteArray("{ not a settings file \x01");
+        QTest::newRow("root a list") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                   "<plist version=\"1.0\"><array><integer>1</integer></array></plist>\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    // Settings that cannot be read belong to someone who has started Vellumo
+    // before: they hear where the file went, and get no second welcome.
+    void unreadableSettingsAreSetAsideAndToldWithoutAWelcome()
+    {
+        QFETCH(QByteArray, content);
+        auto port = std::make_unique<ScriptedAlertPort>();
+        ScriptedAlertPort &alerts = *port;
+        Platform::setAlerts(std::move(port));
+        const auto restore = qScopeGuard([] { Platform::ports() = {}; });
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        auto run = start();
+        QCOMPARE(run->delegate().mailboxes()->size(), 0);
+        QTRY_COMPARE(alerts.shown().size(), 1);
+        const QStringList aside = QDir(QFileInfo(settingsPath()).path()).entryList({QStringLiteral("*.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(alerts.last().message.contains(aside.first()));
+        QFile moved(QFileInfo(settingsPath()).path() + u'/' + aside.first());
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), content);
+        stop(run);
+
+        // The settings written in its place are read: no welcome, no alert.
+        run = start();
+        QCOMPARE(run->delegate().mailboxes()->size(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(alerts.shown().size(), 1);
         stop(run);
     }
 

@@ -79,6 +79,41 @@ class FirstStartTest(VellumoTestCase):
         self.assertTrue(os.path.exists(s.data_file))
 
 
+class LeftoversOfInterruptedSavesTest(VellumoTestCase):
+    """Saves cut short leave their temporary files beside the file they were
+    to replace; the next instance removes its own, and only its own."""
+
+    def place(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(b"half a save")
+        return path
+
+    def test_stale_temporaries_are_removed_at_start(self):
+        s = self.session
+        s.write_settings({"firstStartEver": 1})
+        data, config = os.path.dirname(s.data_file), os.path.dirname(s.settings_file)
+        ours = [self.place(os.path.join(data, ".Vellumo.mdb.a1B2c3")),
+                self.place(os.path.join(data, ".Vellumo.mdb.ZZZZZZ")),
+                self.place(os.path.join(data, ".usedDocs.plist.x9y8z7")),
+                self.place(os.path.join(config, ".Vellumo.plist.Qw3rty"))]
+        others = [self.place(os.path.join(data, ".Vellumo.mdb.bak")),
+                  self.place(os.path.join(data, ".Vellumo.mdb.a1-2c3")),
+                  self.place(os.path.join(data, "Vellumo.mdb.a1B2c3")),
+                  self.place(os.path.join(data, ".notes.txt.a1B2c3"))]
+        s.start()
+        self.assertTrue(wait_for(lambda: not any(os.path.exists(p) for p in ours)),
+                        [p for p in ours if os.path.exists(p)])
+        self.assertEqual([p for p in others if not os.path.exists(p)], [])
+
+        # A second start finds the lock held: the running one may be saving.
+        in_flight = self.place(os.path.join(data, ".Vellumo.mdb.s4v1ng"))
+        result = s.run("--toggle")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.exists(in_flight))
+        self.assertEqual(s.stop(), 0, s.stderr())
+
+
 class DisplayGoesAwayTest(VellumoTestCase):
     """The X server ends under the running program (a logout without a session
     manager, a crash of the display server): what was copied is on disk."""
