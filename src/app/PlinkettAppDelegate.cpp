@@ -1,5 +1,7 @@
 #include "PlinkettAppDelegate.h"
 
+#include "AboutWindow.h"
+#include "ClipboardPort.h"
 #include "ClipboardWatcher.h"
 #include "DNDArrayControllerFile.h"
 #include "Defaults.h"
@@ -288,6 +290,13 @@ ClipboardWatcher *PlinkettAppDelegate::watcher()
             if (status)
                 status->setText(Mailbox::textTooLargeMessage());
         });
+        if (m_ports.clipboard.heardOnlyWithFocus()) {
+            const QString note = ClipboardWatcher::heardOnlyWithFocusMessage();
+            if (m_views.frame.statusLine)
+                m_views.frame.statusLine->setText(note);
+            if (auto *about = shell ? qobject_cast<AboutWindow *>(shell->aboutWindow()) : nullptr)
+                about->setNote(note);
+        }
     }
     return m_watcher.get();
 }

@@ -3,6 +3,7 @@
 #include "ClipboardPort.h"
 #include "Defaults.h"
 #include "ListController.h"
+#include "Localized.h"
 #include "Mailbox.h"
 
 #include <QElapsedTimer>
@@ -49,6 +50,11 @@ qsizetype ClipboardWatcher::historyLength(qint64 rememberTag)
     case 5: return 999;
     default: return 9;
     }
+}
+
+QString ClipboardWatcher::heardOnlyWithFocusMessage()
+{
+    return localized("On this desktop, Vellumo records what you copy only while it has the focus.");
 }
 
 void ClipboardWatcher::connectClipboard()

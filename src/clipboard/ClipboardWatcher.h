@@ -43,6 +43,8 @@ public:
     // How long a title may be, in UTF-16 units; longer texts are cut, with no ellipsis.
     static constexpr qsizetype titleLength = 75;
     static QString titleFor(const QString &text);
+    // Told once where the clipboard is heard only while the program has the focus.
+    static QString heardOnlyWithFocusMessage();
 
     // Failed reads in a row from one owner before it is left alone for a while,
     // how long that pause is at first, and the longest it doubles to.

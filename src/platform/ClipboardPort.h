@@ -46,6 +46,10 @@ public:
     // the window that held the contents), which leaves the clipboard empty.
     virtual bool ownerWentAway() const { return false; }
 
+    // Whether changes made while no window of ours has the focus go unheard,
+    // as with a window's own clipboard on Wayland.
+    virtual bool heardOnlyWithFocus() const { return false; }
+
     // Those of the given types that the clipboard offers, in the given order.
     virtual void requestTypes(const QStringList &types, TypesReply reply) = 0;
     // The bytes offered for one type; empty when it is not offered.

@@ -10,9 +10,17 @@
 
 #include <QGuiApplication>
 
+#ifdef VELLUMO_WAYLAND
+#include "VirtualKeyboardPort.h"
+#include "WaylandClipboardPort.h"
+#include "WaylandConnection.h"
+#endif
+
 namespace vellumo::Platform {
 
 namespace {
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
 
 template <class Default, class Port>
 Port &current(std::unique_ptr<Port> &slot)
@@ -33,7 +41,8 @@ Ports &ports()
 AlertPort &alerts() { return current<QtAlertPort>(ports().alerts); }
 PanelPort &panels() { return current<QtPanelPort>(ports().panels); }
 // On X11 the clipboard is read on a connection of our own, so that a slow owner
-// never holds up the window; elsewhere Qt reads it.
+// never holds up the window; on Wayland too, where the compositor lets a
+// clipboard keeper follow it; elsewhere Qt reads it.
 ClipboardPort &clipboard()
 {
     std::unique_ptr<ClipboardPort> &slot = ports().clipboard;
@@ -42,9 +51,26 @@ ClipboardPort &clipboard()
         if (x11->isConnected())
             slot = std::move(x11);
     }
+#ifdef VELLUMO_WAYLAND
+    if (!slot && onWayland()) {
+        auto wayland = std::make_unique<WaylandClipboardPort>(WaylandConnection::shared());
+        if (wayland->isConnected())
+            slot = std::move(wayland);
+    }
+#endif
     return current<QtClipboardPort>(slot);
 }
-KeyEventPort &keyEvents() { return current<XTestKeyEventPort>(ports().keyEvents); }
+// On Wayland keystrokes go through the compositor's virtual keyboard where it
+// offers one; without it nothing can be typed into another program.
+KeyEventPort &keyEvents()
+{
+#ifdef VELLUMO_WAYLAND
+    std::unique_ptr<KeyEventPort> &slot = ports().keyEvents;
+    if (!slot && onWayland())
+        slot = std::make_unique<VirtualKeyboardPort>(WaylandConnection::shared());
+#endif
+    return current<XTestKeyEventPort>(ports().keyEvents);
+}
 HotKeyPort &hotKeys() { return current<X11HotKeyPort>(ports().hotKeys); }
 ActivationPort &activation() { return current<X11ActivationPort>(ports().activation); }
 

@@ -18,6 +18,9 @@ QtClipboardPort::QtClipboardPort(QClipboard *clipboard)
         });
 }
 
+// Wayland tells a window of clipboard changes only while it has the focus.
+bool QtClipboardPort::heardOnlyWithFocus() const { return QGuiApplication::platformName().startsWith(u"wayland"); }
+
 // QClipboard waits for the owner itself (up to its own time limit) and gives
 // nothing for an owner that did not answer, so every question is answered at
 // once and none is known to have failed. Used where the platform offers no

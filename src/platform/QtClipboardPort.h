@@ -20,6 +20,7 @@ public:
     explicit QtClipboardPort(QClipboard *clipboard = nullptr);
 
     qint64 changeCount() const override { return m_changeCount; }
+    bool heardOnlyWithFocus() const override;
     void requestTypes(const QStringList &types, TypesReply reply) override;
     void requestData(const QString &type, DataReply reply) override;
     void requestText(TextReply reply) override;

@@ -52,6 +52,13 @@ AboutWindow::AboutWindow(QWidget *parent)
     about->setWordWrap(true);
     about->setAlignment(Qt::AlignCenter);
     layout->addWidget(about);
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("noteLabel"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->hide();
+    layout->addWidget(m_note);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
     // A window without a close button of its own closes with Escape, as the
     // main window does.
@@ -59,5 +66,14 @@ AboutWindow::AboutWindow(QWidget *parent)
 }
 
 QString AboutWindow::versionText() const { return m_version->text(); }
+
+void AboutWindow::setNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+}
+
+QString AboutWindow::noteText() const { return m_note->text(); }
 
 } // namespace vellumo

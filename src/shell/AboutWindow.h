@@ -16,9 +16,14 @@ public:
     // cannot be read.
     static QString bundleVersion();
     QString versionText() const;
+    // A word on how the program works on this desktop, under the rest; none
+    // until one is given.
+    void setNote(const QString &text);
+    QString noteText() const;
 
 private:
     QLabel *m_version = nullptr;
+    QLabel *m_note = nullptr;
 };
 
 } // namespace vellumo
