@@ -1,6 +1,10 @@
 #include "MainInterface.h"
 
 #include "CommandMenus.h"
+#include "KeyboardHelp.h"
+#include "KeyComboRecorder.h"
+#include "LibrarySheet.h"
+#include "ShortcutActivateDemo.h"
 #include "Defaults.h"
 #include "DocumentController.h"
 #include "DocumentWindow.h"
@@ -365,6 +369,11 @@ void MainInterface::bindCommands()
     auto &d = *m_delegate;
     auto *menus = new CommandMenus({d.library->commands(), *d.shell, d, m_services->helpMenu(), *m_documents}, m_views, m_defaults, this);
     d.shell->statusItems().setStatusMenu(menus->statusMenu());
+    d.library->commands().sheet()->setRows([&d] {
+        const KeyCombo combo = d.shell->hotKeyOwner().keyComboFromUserDefaults(QStringLiteral("hotKey"));
+        return KeyboardHelp::rows(KeyComboRecorder::displayText(
+            {combo.keyCode, KeyComboRecorder::carbonToCocoaFlags(combo.modifiers)}));
+    });
 }
 
 // Feedback and the web pages in the Help menu, crash reports, update checks.

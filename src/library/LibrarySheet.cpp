@@ -25,20 +25,38 @@ LibrarySheet::LibrarySheet(QWidget *parent)
         {QT_TR_NOOP("Ctrl+P"), QT_TR_NOOP("Print the shown text")},
         {QT_TR_NOOP("Ctrl+E"), QT_TR_NOOP("Save the shown text as a text file")},
     };
-    QString html = QStringLiteral("<table cellspacing=\"4\">");
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::RichText);
+    QList<Row> builtIn;
     for (const auto &[keys, what] : rows)
-        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(tr(keys).toHtmlEscaped(), tr(what).toHtmlEscaped());
-    html += QStringLiteral("</table>");
-    auto *label = new QLabel(html, this);
-    label->setTextFormat(Qt::RichText);
+        builtIn << Row{tr(keys), tr(what)};
+    showRows(builtIn);
 
     auto *buttons = new QDialogButtonBox(this);
     closeButton = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
     closeButton->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
+    layout->addWidget(m_label);
     layout->addWidget(buttons);
+}
+
+void LibrarySheet::showRows(const QList<Row> &rows)
+{
+    QString html = QStringLiteral("<table cellspacing=\"4\">");
+    for (const auto &[keys, what] : rows)
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(keys.toHtmlEscaped(), what.toHtmlEscaped());
+    html += QStringLiteral("</table>");
+    m_label->setText(html);
+}
+
+QString LibrarySheet::shownText() const { return m_label->text(); }
+
+void LibrarySheet::showEvent(QShowEvent *event)
+{
+    if (m_rows)
+        showRows(m_rows());
+    QDialog::showEvent(event);
 }
 
 } // namespace vellumo

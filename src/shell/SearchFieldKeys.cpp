@@ -15,9 +15,10 @@ bool withoutModifiers(Qt::KeyboardModifiers modifiers)
 }
 
 // Typing, not a command: text that shows, without Ctrl, Alt or Meta held.
+// Space stays the list's: it marks a shelf entry kept and checks a check box.
 bool isTyping(const QKeyEvent *key)
 {
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key->key() == Qt::Key_Space)
         return false;
     const QString text = key->text();
     if (text.isEmpty())

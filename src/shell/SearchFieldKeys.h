@@ -14,7 +14,7 @@ namespace vellumo {
 // alone goes from typing a few letters to the entry sent back: Down in the
 // field moves into the list, Return in the field sends the selected entry back
 // (the first shown one when none is selected), and a character typed into a
-// list goes on in the search field.
+// list goes on in the search field (Space stays the list's).
 class SearchFieldKeys final : public QObject {
     Q_OBJECT
 public:

@@ -112,8 +112,8 @@ void TestSearchFieldKeys::typingInAListGoesOnInTheField_data()
     QTest::newRow("a character on the tab's other list")
         << true << "b" << int(Qt::NoModifier) << QStringLiteral("neb");
     QTest::newRow("a capital") << false << "B" << int(Qt::ShiftModifier) << QStringLiteral("neB");
-    QTest::newRow("a space") << false << " " << int(Qt::NoModifier) << QStringLiteral("ne ");
-    // Commands stay the list's.
+    // Commands stay the list's, and Space, which marks or checks the entry.
+    QTest::newRow("a space") << false << " " << int(Qt::NoModifier) << QString();
     QTest::newRow("Ctrl with a letter") << false << "b" << int(Qt::ControlModifier) << QString();
 }
 
