@@ -663,6 +663,8 @@ private slots:
         QVERIFY(actions.size() > 25);
 
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("one")), makeClipping(QStringLiteral("two"))}));
+        // The window stays on top of the others, as it does when shown.
+        v.frame.window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         v.frame.window->show();
         QVERIFY(QTest::qWaitForWindowActive(v.frame.window));
         f->setTab(0);
@@ -677,6 +679,9 @@ private slots:
         LibrarySheet *sheet = f->commands().sheet();
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        // Above the window it hangs on, or it would wait unseen beneath it.
+        QVERIFY(sheet->windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(sheet->isActiveWindow());
         sheet->closeButton->click();
         QVERIFY(!sheet->isVisible());
     }
