@@ -212,7 +212,8 @@ void LibraryCommands::deleteSelected(int tab, ListController *list, const QStrin
     const ArrayRef holder = list->content();
     if (!confirm(title, message, button))
         return;
-    // The entry asked about, wherever it is now; gone from its list, nothing is deleted.
+    // The entry asked about, if its list still holds it; one that went
+    // meanwhile takes nothing else with it.
     if (list->content() == holder && holder && holder->indexOfIdentical(asked) >= 0)
         list->removeObjects({asked});
 }
