@@ -1,5 +1,6 @@
 #include "MainInterface.h"
 
+#include "ClippingTitle.h"
 #include "CommandMenus.h"
 #include "KeyboardHelp.h"
 #include "KeyComboRecorder.h"
@@ -233,7 +234,7 @@ void MainInterface::bindTables()
     const ListColumn size{tr("Size"), QStringLiteral("properties.size")};
     const ListColumn name{tr("Name"), QStringLiteral("properties.title")};
 
-    bind(clippings.clippingsTable, clippings.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title")}, date});
+    bind(clippings.clippingsTable, clippings.clippingsController, {{tr("Clipping"), QStringLiteral("properties.title"), ClippingTitle::display}, date});
     bind(snippets.archivsTable, snippets.archivsController, {{tr("Group"), QStringLiteral("properties.title"), {}, true}});
     bind(snippets.itemsTable, snippets.itemsController, {{tr("Snippet"), QStringLiteral("properties.title"), {}, true}});
     // A double-click on a snippet pastes it back, so it must not open the name

@@ -6,7 +6,6 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTableView>
 
 #include <algorithm>
@@ -29,7 +28,7 @@ DNDArrayController::DNDArrayController(ListController *controller, QTableView *t
     , m_tableView(tableView)
     , m_movedType(std::move(kind.movedType))
     , m_acceptsMoves(kind.acceptsMoves)
-    , m_textView(kind.textView)
+    , m_offersText(kind.offersText)
 {
 }
 
@@ -75,17 +74,15 @@ bool DNDArrayController::eventFilter(QObject *watched, QEvent *event)
 bool DNDArrayController::writeRows(const IndexSet &rows, QMimeData *pasteboard) const
 {
     pasteboard->setData(mimeFormat(m_movedType), KeyedArchiver::archivedData(Value(IndexSet::make(rows.indexes()))));
-    if (m_textView)
+    if (m_offersText)
         pasteboard->setText(textFor(rows));
     return true;
 }
 
-// The list allows one selected row and a drag starts from it, so the detail view
-// shows the dragged entry; should it not, the entry's own text goes instead.
+// The entries' own "body", whole: the detail view shows only the beginning of a
+// long clipping, and a drag need not start from the row it shows.
 QString DNDArrayController::textFor(const IndexSet &rows) const
 {
-    if (m_textView && m_controller && rows == m_controller->selectionIndexes())
-        return m_textView->toPlainText();
     QStringList bodies;
     if (m_controller)
         for (const qint64 row : rows.indexes())

@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QTableView>
 
@@ -51,7 +50,7 @@ public:
     void awakeFromNib();
 
     // The drag's data: the move type with the keyed archive of the rows, and for
-    // the snippets and clippings lists the shown text as plain text. Always true.
+    // the snippets and clippings lists the entries' text as plain text. Always true.
     bool writeRows(const IndexSet &rows, QMimeData *pasteboard) const;
     // Move for a drag of this table's own rows without the copy modifier; any
     // other drop is refused (IgnoreAction): no library list takes copies.
@@ -79,8 +78,8 @@ protected:
         QString movedType;
         // Drops of the list's own rows are taken (the groups and snippets lists).
         bool acceptsMoves = true;
-        // The detail view whose text other programs receive (snippets, clippings).
-        QPlainTextEdit *textView = nullptr;
+        // Other programs receive the dragged entry's text (snippets, clippings).
+        bool offersText = false;
     };
     DNDArrayController(ListController *controller, QTableView *tableView, Kind kind, QObject *parent);
 
@@ -98,7 +97,7 @@ private:
     QPointer<ListTableModel> m_model;
     QString m_movedType;
     bool m_acceptsMoves;
-    QPointer<QPlainTextEdit> m_textView;
+    bool m_offersText;
     // The data of the drag this table started last: a drop carrying this very
     // object comes from our own rows. Qt deletes it when the drag ends.
     mutable QPointer<const QMimeData> m_ownDrag;

@@ -6,8 +6,8 @@ const QString DNDArrayControllerClippings::MovedRowsType3 = QStringLiteral("MOVE
 const QString DNDArrayControllerClippings::CopiedRowsType3 = QStringLiteral("COPIED_ROWS_TYPE_3");
 
 DNDArrayControllerClippings::DNDArrayControllerClippings(ListController *controller, QTableView *tableView,
-                                                         QPlainTextEdit *textView, QObject *parent)
-    : DNDArrayController(controller, tableView, Kind{MovedRowsType3, false, textView}, parent)
+                                                         QObject *parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType3, false, true}, parent)
 {
 }
 

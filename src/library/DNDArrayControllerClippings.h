@@ -12,8 +12,7 @@ public:
     static const QString MovedRowsType3;  // "MOVED_ROWS_TYPE_3"
     static const QString CopiedRowsType3; // "COPIED_ROWS_TYPE_3"
 
-    DNDArrayControllerClippings(ListController *controller, QTableView *tableView, QPlainTextEdit *textView,
-                                QObject *parent = nullptr);
+    DNDArrayControllerClippings(ListController *controller, QTableView *tableView, QObject *parent = nullptr);
 };
 
 } // namespace vellumo

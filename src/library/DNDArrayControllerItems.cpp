@@ -6,8 +6,8 @@ const QString DNDArrayControllerItems::MovedRowsType2 = QStringLiteral("MOVED_RO
 const QString DNDArrayControllerItems::CopiedRowsType2 = QStringLiteral("COPIED_ROWS_TYPE");
 
 DNDArrayControllerItems::DNDArrayControllerItems(ListController *controller, QTableView *tableView,
-                                                 QPlainTextEdit *textView, QObject *parent)
-    : DNDArrayController(controller, tableView, Kind{MovedRowsType2, true, textView}, parent)
+                                                 QObject *parent)
+    : DNDArrayController(controller, tableView, Kind{MovedRowsType2, true, true}, parent)
 {
 }
 

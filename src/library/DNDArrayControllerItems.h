@@ -13,8 +13,7 @@ public:
     // The very text of the groups list's copy type.
     static const QString CopiedRowsType2; // "COPIED_ROWS_TYPE"
 
-    DNDArrayControllerItems(ListController *controller, QTableView *tableView, QPlainTextEdit *textView,
-                            QObject *parent = nullptr);
+    DNDArrayControllerItems(ListController *controller, QTableView *tableView, QObject *parent = nullptr);
 };
 
 } // namespace vellumo

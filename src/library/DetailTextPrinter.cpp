@@ -14,9 +14,15 @@ namespace vellumo {
 namespace {
 
 constexpr qreal pointsNarrowerThanPaper = 100;
-constexpr qreal lineSpacingPoints = 1.2;
 
 } // namespace
+
+QFont DetailTextPrinter::font()
+{
+    QFont font(QStringLiteral("Lucida Grande"));
+    font.setPointSizeF(11);
+    return font;
+}
 
 void DetailTextPrinter::prepare(QPrinter &printer)
 {
@@ -37,8 +43,7 @@ int DetailTextPrinter::print(const QString &text, QPrinter &printer)
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&printer);
     document.setDocumentMargin(0);
-    QFont font(QStringLiteral("Lucida Grande"));
-    font.setPointSizeF(11);
+    const QFont font = DetailTextPrinter::font();
     document.setDefaultFont(font);
     document.setPlainText(text);
 
@@ -47,10 +52,10 @@ int DetailTextPrinter::print(const QString &text, QPrinter &printer)
     QTextCharFormat characters;
     characters.setFont(font);
     characters.setForeground(Qt::black);
+    // No line height of our own: the layout scales a set height once more from
+    // the screen to the printer, which spread 11-point lines 28 points apart.
+    // The font's own line spacing is what the text was meant to be read at.
     all.mergeCharFormat(characters);
-    QTextBlockFormat paragraph;
-    paragraph.setLineHeight(lineSpacingPoints * dotsPerPoint, QTextBlockFormat::LineDistanceHeight);
-    all.mergeBlockFormat(paragraph);
 
     const qreal width = std::min<qreal>((paper.width() - pointsNarrowerThanPaper) * dotsPerPoint, page.width());
     document.setPageSize(QSizeF(std::max<qreal>(width, 1), page.height()));

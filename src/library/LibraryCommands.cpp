@@ -12,6 +12,7 @@
 #include "ListController.h"
 #include "ListTableModel.h"
 #include "Localized.h"
+#include "ModalPlacement.h"
 #include "NewGroupPanel.h"
 #include "AlertPort.h"
 #include "PanelPort.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -34,14 +34,6 @@ namespace {
 
 const QString tabKey = QStringLiteral("selectedTabIndex");
 
-
-IndexSet allRows(const ListController &list)
-{
-    IndexSet rows;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        rows.add(i);
-    return rows;
-}
 
 QModelIndex rowIndex(QTableView *table, qsizetype row, int column = 0)
 {
@@ -59,8 +51,21 @@ void scrollToRow(QTableView *table, qsizetype row)
 
 bool showPrintDialog(QPrinter &printer, QWidget *parent)
 {
-    QPrintDialog dialog(&printer, parent);
+    QPrintDialog dialog(&printer, ModalPlacement::owner(parent));
+    ModalPlacement::prepare(dialog);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// The panels and the sheet are made once and shown again and again; they are
+// placed above the window the first time, when the window is up and on top
+// (and it stays on top from then on).
+void placeAboveWindow(QDialog &dialog)
+{
+    static const char *const placed = "vellumoPlacedAboveWindow";
+    if (dialog.property(placed).toBool())
+        return;
+    ModalPlacement::prepare(dialog);
+    dialog.setProperty(placed, true);
 }
 
 } // namespace
@@ -146,6 +151,7 @@ void LibraryCommands::presentPanel(QDialog *panel, QLineEdit *field)
         frame.moveCenter(screen->availableGeometry().center());
         panel->move(frame.topLeft());
     }
+    placeAboveWindow(*panel);
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -155,6 +161,9 @@ void LibraryCommands::presentPanel(QDialog *panel, QLineEdit *field)
 
 // Clear and delete -----------------------------------------------------------------
 
+// The clipboard keeps being watched while the question is up: a copy made then
+// adds a clipping and selects it. What is removed is what the user was asked
+// about, taken before asking; whatever went meanwhile is simply not there to remove.
 void LibraryCommands::clearList(int tab, ListController *list, const QString &title, const QString &message)
 {
     setSelectedTab(tab);
@@ -162,15 +171,31 @@ void LibraryCommands::clearList(int tab, ListController *list, const QString &ti
         beep();
         return;
     }
+    // What the search shows, and only that.
+    const QList<Value> shown = list->arrangedObjects();
     if (!confirm(title, message, QStringLiteral("Clear")))
         return;
-    // What the search shows, and only that.
-    list->removeObjectsAtArrangedIndexes(allRows(*list));
+    list->removeObjects(shown);
 }
 
 void LibraryCommands::clearClippingList(QObject *)
 {
-    clearList(0, outlets.tabs.clippings.clippingsController, QStringLiteral("Clear all clippings"),
+    ListController *clippings = outlets.tabs.clippings.clippingsController;
+    const qsizetype shown = clippings ? clippings->count() : 0;
+    const qsizetype all = clippings && clippings->content() ? clippings->content()->size() : 0;
+    if (shown > 0 && shown < all) {
+        // Under a search only the shown clippings go, and the question says so.
+        clearList(0, clippings, localized(QT_TRANSLATE_NOOP("Localizable", "Clear the shown clippings")),
+                  shown == 1 ? localized(QT_TRANSLATE_NOOP("Localizable",
+                                                           "Do you really want to clear the clipping that the search "
+                                                           "shows? The other clippings stay."))
+                             : localized(QT_TRANSLATE_NOOP("Localizable",
+                                                           "Do you really want to clear the %1 clippings that the "
+                                                           "search shows? The other clippings stay."))
+                                   .arg(shown));
+        return;
+    }
+    clearList(0, clippings, QStringLiteral("Clear all clippings"),
               QStringLiteral("Do you really want to clear all clippings?"));
 }
 
@@ -179,15 +204,18 @@ void LibraryCommands::deleteSelected(int tab, ListController *list, const QStrin
 {
     if (tab >= 0)
         setSelectedTab(tab);
-    if (!list || list->selectionIndexes().isEmpty() || list->selectedObject().isNone()) {
+    const Value asked = list && !list->selectionIndexes().isEmpty() ? list->selectedObject() : Value();
+    if (asked.isNone()) {
         beep();
         return;
     }
+    const ArrayRef holder = list->content();
     if (!confirm(title, message, button))
         return;
-    // The row asked about, even if the list changed while the alert was up.
-    const qsizetype row = list->selectionIndexes().indexes().first();
-    list->removeObjectAtArrangedIndex(row);
+    // The entry asked about, if its list still holds it; one that went
+    // meanwhile takes nothing else with it.
+    if (list->content() == holder && holder && holder->indexOfIdentical(asked) >= 0)
+        list->removeObjects({asked});
 }
 
 void LibraryCommands::deleteItem(QObject *)
@@ -436,10 +464,13 @@ void LibraryCommands::selectPrevious(QObject *) { step(false); }
 
 // Print and export ------------------------------------------------------------------
 
+// The shown entry's own "body", whole. The clipping view shows only the
+// beginning of a long clipping, with a note; the snippet view shows carriage
+// returns as line feeds. Every edit in the snippet view is in the body at once.
 QString LibraryCommands::shownDetailText() const
 {
-    QPlainTextEdit *view = selectedTab() == 0 ? outlets.tabs.clippings.clippingTextView : outlets.tabs.snippets.archiveTextView;
-    return view ? view->toPlainText() : QString();
+    ListController *list = selectedTab() == 0 ? outlets.tabs.clippings.clippingsController : outlets.tabs.snippets.itemsController;
+    return list ? list->selectedObject().valueForKeyPath(QStringLiteral("properties.body")).toText() : QString();
 }
 
 void LibraryCommands::print(QObject *)
@@ -458,7 +489,7 @@ void LibraryCommands::exportText(QObject *)
 {
     const QString text = shownDetailText();
     SavePanelRequest request;
-    request.title = QStringLiteral(".txt");
+    request.title = QStringLiteral("Export Text");
     request.requiredSuffix = QStringLiteral("txt");
     request.suggestedName = QStringLiteral("Untitled clipping");
     request.parent = outlets.window;
@@ -553,7 +584,11 @@ void LibraryCommands::importArchive(QObject *)
 
 // Sheet ------------------------------------------------------------------------------
 
-void LibraryCommands::openSheet(QObject *) { m_sheet->open(); }
+void LibraryCommands::openSheet(QObject *)
+{
+    placeAboveWindow(*m_sheet);
+    m_sheet->open();
+}
 
 void LibraryCommands::closeSheet(QObject *) { m_sheet->done(QDialog::Accepted); }
 

@@ -21,9 +21,8 @@ LibraryInterface::LibraryInterface(LibraryOutlets outlets, LibraryCommands::Port
     , m_tags(new TagTokenFieldDelegate(outlets.tabs.recents.recentController, outlets.tabs.files.documentsController, outlets.tabs.snippets.itemsController,
                                        this))
     , m_groups(new DNDArrayController(outlets.tabs.snippets.archivsController, outlets.tabs.snippets.archivsTable, this))
-    , m_items(new DNDArrayControllerItems(outlets.tabs.snippets.itemsController, outlets.tabs.snippets.itemsTable, outlets.tabs.snippets.archiveTextView, this))
-    , m_clippings(new DNDArrayControllerClippings(outlets.tabs.clippings.clippingsController, outlets.tabs.clippings.clippingsTable,
-                                                  outlets.tabs.clippings.clippingTextView, this))
+    , m_items(new DNDArrayControllerItems(outlets.tabs.snippets.itemsController, outlets.tabs.snippets.itemsTable, this))
+    , m_clippings(new DNDArrayControllerClippings(outlets.tabs.clippings.clippingsController, outlets.tabs.clippings.clippingsTable, this))
 {
     // The panels' buttons are the library's own and call its commands.
     LibraryCommands *commands = m_commands;

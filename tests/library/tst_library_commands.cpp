@@ -8,6 +8,7 @@
 #include "NewGroupPanel.h"
 #include "PropertyList.h"
 #include "TagTokenField.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -62,24 +63,6 @@ QList<Value> records(int count, const std::function<Value(int)> &make)
     return out;
 }
 
-int pdfPages(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = file.readAll();
-    if (!pdf.startsWith("%PDF"))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(QString::fromLatin1(pdf).count(page));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -125,6 +108,10 @@ private slots:
 
         f->alerts->answer(QStringLiteral("Clear"));
         QVERIFY(f->send("clearClippingList"));
+        // The question says what goes.
+        QCOMPARE(f->alerts->last().title, QStringLiteral("Clear the shown clippings"));
+        QCOMPARE(f->alerts->last().message, QStringLiteral("Do you really want to clear the 3 clippings that the "
+                                                           "search shows? The other clippings stay."));
         QCOMPARE(d.mailboxes()->size(), 17);
         for (const Value &clipping : *d.mailboxes())
             QVERIFY(text(clipping, "body").startsWith(QStringLiteral("hay")));
@@ -200,8 +187,9 @@ private slots:
             QVERIFY(contentOf(controller).isEmpty());
             return;
         }
+        // The selected row's entry: records without dates can be shown in any order.
         QList<Value> expected = before;
-        expected.removeAt(1);
+        expected.removeIf([&selected](const Value &record) { return record.isSameAs(selected); });
         QVERIFY(sameObjects(contentOf(controller), expected));
         if (list == Snippets)
             QCOMPARE(firstGroupsSnippets->size(), 2);
@@ -542,7 +530,7 @@ private slots:
         QVERIFY(f->send("exportText"));
         QCOMPARE(f->panels->saveRequests().size(), 2);
         const SavePanelRequest request = f->panels->saveRequests().last();
-        QCOMPARE(request.title, QStringLiteral(".txt"));
+        QCOMPARE(request.title, QStringLiteral("Export Text"));
         QCOMPARE(request.requiredSuffix, QStringLiteral("txt"));
         QCOMPARE(request.suggestedName, QStringLiteral("Untitled clipping"));
         QCOMPARE(QString::fromUtf8(bytesOf(path)), body);
@@ -675,6 +663,8 @@ private slots:
         QVERIFY(actions.size() > 25);
 
         d.setMailboxes(ArrayObject::make({makeClipping(QStringLiteral("one")), makeClipping(QStringLiteral("two"))}));
+        // The window stays on top of the others, as it does when shown.
+        v.frame.window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         v.frame.window->show();
         QVERIFY(QTest::qWaitForWindowActive(v.frame.window));
         f->setTab(0);
@@ -689,6 +679,9 @@ private slots:
         LibrarySheet *sheet = f->commands().sheet();
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        // Above the window it hangs on, or it would wait unseen beneath it.
+        QVERIFY(sheet->windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(sheet->isActiveWindow());
         sheet->closeButton->click();
         QVERIFY(!sheet->isVisible());
     }

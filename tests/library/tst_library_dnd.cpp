@@ -7,7 +7,6 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QUrl>
 #include <QtTest>
@@ -17,11 +16,10 @@ using namespace vellumo;
 namespace {
 
 // One list of the library as the window has it: controller, table and model,
-// the detail view, and the list's drag-and-drop controller set up on them.
+// and the list's drag-and-drop controller set up on them.
 template <class Drag> struct LibraryList {
     ListController list;
     QTableView table;
-    QPlainTextEdit textView;
     ListTableModel *model;
     std::unique_ptr<Drag> drag;
 
@@ -33,10 +31,7 @@ template <class Drag> struct LibraryList {
             records << makeSnippet(name, QStringLiteral("text of ") + name);
         list.setContent(ArrayObject::make(records));
         table.setModel(model);
-        if constexpr (std::is_same_v<Drag, DNDArrayController>)
-            drag = std::make_unique<Drag>(&list, &table);
-        else
-            drag = std::make_unique<Drag>(&list, &table, &textView);
+        drag = std::make_unique<Drag>(&list, &table);
         drag->awakeFromNib();
         table.resize(300, 400);
         table.show();
@@ -209,7 +204,6 @@ private slots:
         QFETCH(bool, snippets);
         const auto check = [](auto &library) {
             library.list.setSelectionIndex(2);
-            library.textView.setPlainText(text(library.list.selectedObject(), "body"));
             QVERIFY(library.model->supportedDragActions() & Qt::CopyAction);
             QVERIFY(library.model->flags(library.model->index(2, 0)) & Qt::ItemIsDragEnabled);
             const auto data = library.dragOf({2});
