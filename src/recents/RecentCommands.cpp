@@ -39,12 +39,20 @@ void RecentCommands::clearRecentList(QObject *)
         m_alerts.beep();
         return;
     }
-    if (!confirm(QStringLiteral("Clear all recent documents"),
-                 QStringLiteral("Do you really want to clear all recent documents?"), QStringLiteral("Clear")))
+    // The entries shown when the question is asked, and only those: the desktop
+    // may open a document while the alert is up, and the user was not asked about it.
+    const QList<Value> asked = m_list->arrangedObjects();
+    const qsizetype all = m_list->content() ? m_list->content()->size() : asked.size();
+    const bool underSearch = asked.size() < all;
+    const QString title = underSearch ? tr("Clear the shown recent documents") : QStringLiteral("Clear all recent documents");
+    const QString message = underSearch
+                                ? tr("Do you really want to clear the %n recent documents that the search shows? The "
+                                     "other documents stay.", nullptr, int(asked.size()))
+                                : QStringLiteral("Do you really want to clear all recent documents?");
+    if (!confirm(title, message, QStringLiteral("Clear")))
         return;
-    // What the search shows, and only that.
     if (m_list)
-        m_list->removeObjects(m_list->arrangedObjects());
+        m_list->removeObjects(asked);
 }
 
 void RecentCommands::deleteRecent(QObject *)

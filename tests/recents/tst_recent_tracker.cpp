@@ -354,6 +354,20 @@ private slots:
         QCOMPARE(f->defaults.integer(QStringLiteral("selectedTabIndex")), 2);
     }
 
+    // Clearing takes the entries shown when it asks: a document the desktop
+    // opens while the alert is up stays.
+    void clearingTakesTheEntriesShownWhenAsked()
+    {
+        RecentCommands commands(&f->list, f->defaults, f->alerts, &f->window, {});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        f->entry(QStringLiteral("/docs/first.txt"), now.addSecs(-20));
+        f->entry(QStringLiteral("/docs/second.txt"), now.addSecs(-10));
+        f->alerts.whileShown = [this] { f->desktop.open(QStringLiteral("/docs/opened-meanwhile.txt")); };
+        f->alerts.script.answer(QStringLiteral("Clear"));
+        commands.clearRecentList();
+        QCOMPARE(f->shownPaths(), QStringList{"/docs/opened-meanwhile.txt"});
+    }
+
 private:
     QString FixtureSelected() const { return RecentFixture::pathOf(f->list.selectedObject()); }
 };
