@@ -4,10 +4,12 @@
 #include "AtomicFile.h"
 #include "Defaults.h"
 #include "KeyedArchiver.h"
+#include "MutationCount.h"
 #include "PropertyList.h"
 #include "Record.h"
 #include "XdgPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -38,7 +40,8 @@ bool DataStore::replaceCollection(ArrayRef &field, const ArrayRef &list)
 {
     if (list && list == field)
         return false;
-    field = list ? ArrayObject::make(list->items()) : ArrayObject::make();
+    MutationCount::note();
+    field = list ? ArrayObject::make(std::as_const(*list).items()) : ArrayObject::make();
     return true;
 }
 
@@ -72,6 +75,8 @@ void DataStore::load()
 {
     const QString path = pathForDataFile();
     DictionaryRef root;
+    // Taken before the read: a file replaced meanwhile no longer matches it.
+    AtomicFile::Stamp loaded = AtomicFile::stampOf(path);
     if (QFileInfo::exists(path)) {
         const ReadResult result = KeyedUnarchiver::unarchiveFile(path);
         root = result.value.dictionary();
@@ -79,6 +84,7 @@ void DataStore::load()
         if (!problem.isEmpty()) {
             // Loading what fits would let the next save drop the rest for good.
             root.reset();
+            loaded = {};
             setAside(path, problem);
         }
     }
@@ -87,6 +93,10 @@ void DataStore::load()
     setArchives(entry("archives"));
     setFiles(entry("files"));
     setRecents(entry("recents"));
+    // What was read is what the file holds: until something changes, the
+    // minute's save would only write it again.
+    m_savedMutationCount = MutationCount::now();
+    m_savedStamp = loaded;
 }
 
 QString DataStore::collectionsProblem(const DictionaryRef &root)
@@ -164,21 +174,38 @@ void DataStore::autoSave()
         return;
     QString error;
     const QString path = pathForDataFile();
+    if (isSavedAsItIs(path))
+        return;
     QByteArray bytes = KeyedArchiver::archivedData(dataFileRoot(), &error);
+    // Counted after archiving: nothing else runs on this thread meanwhile, and
+    // what the archiving made for itself is no change to the collections.
+    const quint64 archivedAt = MutationCount::now();
     if (bytes.isEmpty()) {
         saveFinished(path, error);
         return;
     }
-    m_fileWriter.start([this, path, bytes = std::move(bytes)] {
+    m_fileWriter.start([this, path, archivedAt, bytes = std::move(bytes)] {
         QString error;
-        AtomicFile::write(path, bytes, &error);
+        const AtomicFile::Stamp written = AtomicFile::write(path, bytes, &error) ? AtomicFile::stampOf(path) : AtomicFile::Stamp();
         // Told on the store's own thread; dropped if the store is gone by then.
-        QMetaObject::invokeMethod(this, [this, path, error] { saveFinished(path, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path, error, archivedAt, written] { saveFinished(path, error, archivedAt, written); },
+            Qt::QueuedConnection);
     });
 }
 
-void DataStore::saveFinished(const QString &path, const QString &error)
+bool DataStore::isSavedAsItIs(const QString &path) const
 {
+    return m_savedStamp.isValid() && MutationCount::now() == m_savedMutationCount
+           && AtomicFile::stampOf(path) == m_savedStamp;
+}
+
+void DataStore::saveFinished(const QString &path, const QString &error, quint64 archivedAt,
+                             const AtomicFile::Stamp &written)
+{
+    // A failed save leaves the disk behind the collections, whatever the count says.
+    m_savedStamp = error.isEmpty() ? written : AtomicFile::Stamp();
+    m_savedMutationCount = archivedAt;
     if (error.isEmpty()) {
         if (!m_saveProblem.isEmpty()) {
             m_saveProblem.clear();
@@ -205,6 +232,12 @@ void DataStore::saveFinished(const QString &path, const QString &error)
     });
 }
 
+void DataStore::waitForSaves()
+{
+    m_fileWriter.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 bool DataStore::save()
 {
     if (m_saveRefused)
@@ -214,9 +247,10 @@ bool DataStore::save()
     QString error;
     const QString path = pathForDataFile();
     const bool written = KeyedArchiver::archiveRootObject(dataFileRoot(), path, &error);
+    const quint64 archivedAt = MutationCount::now();
     if (!written && error.isEmpty())
         error = tr("the file could not be written");
-    saveFinished(path, error);
+    saveFinished(path, error, archivedAt, written ? AtomicFile::stampOf(path) : AtomicFile::Stamp());
     return written;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "Value.h"
 
 #include <QObject>
@@ -49,7 +50,11 @@ public:
     // Archives every minute from now on.
     void startSavingEveryMinute();
     // The minute's save: archived here, written and flushed on the writer thread.
+    // Nothing to do when nothing changed since the last save that reached the
+    // disk and the file there is still the one it wrote.
     void autoSave();
+    // Waits for the minute's saves still being written and takes in how they ended.
+    void waitForSaves();
     // Writes the data file now, after any minute's save still on its way; true
     // when it was written whole.
     bool save();
@@ -89,8 +94,13 @@ private:
     // Why the root cannot be ours: a collection that is not a list of records.
     static QString collectionsProblem(const DictionaryRef &root);
     // Every save reports here, on this thread: the user hears of a failure
-    // once a run, the status line follows every outcome.
-    void saveFinished(const QString &path, const QString &error);
+    // once a run, the status line follows every outcome. A save that reached
+    // the disk says which state of the collections it wrote (the mutation count
+    // when it was archived) and what the file looked like once written.
+    void saveFinished(const QString &path, const QString &error, quint64 archivedAt = 0,
+                      const AtomicFile::Stamp &written = {});
+    // True when the data file holds what the collections hold now.
+    bool isSavedAsItIs(const QString &path) const;
 
     AlertPort &m_alerts;
     QPointer<QWidget> m_window;
@@ -105,6 +115,10 @@ private:
     bool m_saveRefused = false;
     QString m_saveProblem;
     bool m_toldOfSaveFailure = false;
+    // The state of the collections the data file last took, and the file as it
+    // was then; an invalid stamp until a load or a save has made them agree.
+    quint64 m_savedMutationCount = 0;
+    AtomicFile::Stamp m_savedStamp;
 };
 
 } // namespace vellumo

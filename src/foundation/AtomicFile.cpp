@@ -199,6 +199,14 @@ bool AtomicFile::ensurePrivateFolder(const QString &folder, QString *error)
     return true;
 }
 
+AtomicFile::Stamp AtomicFile::stampOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 QString AtomicFile::moveAside(const QString &path)
 {
     const QString stem =

@@ -41,6 +41,18 @@ QString writeTarget(const QString &path);
 // that file. Gives the number removed.
 int removeStaleTemporaries(const QString &path);
 
+// What tells one version of a file from another without reading it: a file
+// replaced or written since has another inode, size or modification time.
+struct Stamp {
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool isValid() const { return size >= 0; }
+    bool operator==(const Stamp &) const = default;
+};
+// The stamp of the file at path (through its links); an invalid one when there is none.
+Stamp stampOf(const QString &path);
+
 // Creates the folder (and its parents) readable only by the user when it is missing.
 bool ensurePrivateFolder(const QString &folder, QString *error = nullptr);
 

@@ -361,6 +361,7 @@ bool ArrayObject::removeIdentical(const Value &v)
     const qsizetype i = indexOfIdentical(v);
     if (i < 0)
         return false;
+    MutationCount::note();
     m_items.removeAt(i);
     return true;
 }
@@ -385,9 +386,12 @@ ArrayRef ArrayObject::deepCopy() const
 
 DictionaryRef DictionaryObject::make(std::initializer_list<std::pair<QString, Value>> entries)
 {
+    // Filled before anyone holds it: a new dictionary changes nothing of what exists.
+    const quint64 before = MutationCount::now();
     auto d = make();
     for (const auto &[key, value] : entries)
         d->set(key, value);
+    MutationCount::rewind(before);
     return d;
 }
 
@@ -436,6 +440,7 @@ Value DictionaryObject::value(const QString &key) const
 
 void DictionaryObject::set(const QString &key, const Value &value)
 {
+    MutationCount::note();
     const qsizetype i = indexOf(key);
     if (i >= 0) {
         m_values[i] = value;
@@ -451,6 +456,7 @@ void DictionaryObject::set(const QString &key, const Value &value)
 
 void DictionaryObject::set(const QString &key, Value &&value)
 {
+    MutationCount::note();
     const qsizetype i = indexOf(key);
     if (i >= 0) {
         m_values[i] = std::move(value);
@@ -469,6 +475,7 @@ void DictionaryObject::remove(const QString &key)
     const qsizetype i = indexOf(key);
     if (i < 0)
         return;
+    MutationCount::note();
     m_keys.removeAt(i);
     m_values.removeAt(i);
     if (!m_index.isEmpty())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "MutationCount.h"
+
 #include <memory>
 #include <variant>
 
@@ -137,17 +139,20 @@ public:
     qsizetype size() const { return m_items.size(); }
     bool isEmpty() const { return m_items.isEmpty(); }
     const Value &at(qsizetype i) const { return m_items.at(i); }
-    Value &operator[](qsizetype i) { return m_items[i]; }
-    void append(const Value &v) { m_items.append(v); }
-    void append(Value &&v) { m_items.append(std::move(v)); }
-    void insert(qsizetype i, const Value &v) { m_items.insert(i, v); }
-    void removeAt(qsizetype i) { m_items.removeAt(i); }
-    void clear() { m_items.clear(); }
+    // Every way in that can change the list moves MutationCount on, the
+    // non-const accessors included: what is done through them is not known.
+    Value &operator[](qsizetype i) { MutationCount::note(); return m_items[i]; }
+    void append(const Value &v) { MutationCount::note(); m_items.append(v); }
+    void append(Value &&v) { MutationCount::note(); m_items.append(std::move(v)); }
+    void insert(qsizetype i, const Value &v) { MutationCount::note(); m_items.insert(i, v); }
+    void removeAt(qsizetype i) { MutationCount::note(); m_items.removeAt(i); }
+    void clear() { MutationCount::note(); m_items.clear(); }
     // Index of the identical element (identity for shared kinds), or -1.
     qsizetype indexOfIdentical(const Value &v) const;
     bool removeIdentical(const Value &v);
     const QList<Value> &items() const { return m_items; }
-    QList<Value> &items() { return m_items; }
+    // Reading through a non-const list? std::as_const keeps MutationCount still.
+    QList<Value> &items() { MutationCount::note(); return m_items; }
     QStringList toStringList() const;
     ArrayRef deepCopy() const;
 

@@ -43,20 +43,28 @@ const QStringList &Record::shelfEntryKeys()
 
 QDateTime Record::creationDate() { return now(); }
 
-ArrayRef Record::copyOf(const ArrayRef &list) { return list ? ArrayObject::make(list->items()) : ArrayRef(); }
+ArrayRef Record::copyOf(const ArrayRef &list)
+{
+    // A list setter replaces what a save would write.
+    MutationCount::note();
+    return list ? ArrayObject::make(std::as_const(*list).items()) : ArrayRef();
+}
 
 void Record::takeCopyOfProperties(const DictionaryRef &properties)
 {
     if (properties == m_properties)
         return;
+    MutationCount::note();
     // Later changes to the caller's dictionary must not reach the record.
     m_properties = properties ? properties->deepCopy() : DictionaryRef();
 }
 
 void Record::shareProperties(const DictionaryRef &properties)
 {
-    if (properties != m_properties)
-        m_properties = properties;
+    if (properties == m_properties)
+        return;
+    MutationCount::note();
+    m_properties = properties;
 }
 
 DictionaryRef Record::propertiesOf(const Value &record)

@@ -1,6 +1,10 @@
+#include "Archiv.h"
+#include "AtomicFile.h"
 #include "DataStore.h"
+#include "Email.h"
 #include "KeyedArchiver.h"
 #include "Mailbox.h"
+#include "Recent.h"
 #include "RecordClasses.h"
 #include "ScriptedAlertPort.h"
 
@@ -27,6 +31,45 @@ class DataStoreFaultsTest : public QObject {
         auto list = ArrayObject::make();
         list->append(Value(std::make_shared<Mailbox>()));
         return Value(list);
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // What a save of the store writes, byte for byte.
+    static QByteArray archiveOf(const DataStore &store)
+    {
+        return KeyedArchiver::archivedData(Value(DictionaryObject::make({{QStringLiteral("mailboxes"), store.mailboxes()},
+                                                                         {QStringLiteral("archives"), store.archives()},
+                                                                         {QStringLiteral("files"), store.files()},
+                                                                         {QStringLiteral("recents"), store.recents()}})));
+    }
+
+    // Two clippings, a group with one tagged snippet, a tagged recent entry.
+    void writeLibrary()
+    {
+        QVERIFY(QDir().mkpath(folder()));
+        auto mailboxes = ArrayObject::make();
+        for (const char *text : {"first", "second"}) {
+            auto clipping = std::make_shared<Mailbox>();
+            clipping->setClippedText(QString::fromLatin1(text), QString::fromLatin1(text));
+            mailboxes->append(Value(clipping));
+        }
+        auto snippet = std::make_shared<Email>();
+        snippet->setTags(ArrayObject::fromStrings({QStringLiteral("work")}));
+        auto group = std::make_shared<Archiv>();
+        group->emails()->append(Value(snippet));
+        auto recent = std::make_shared<Recent>();
+        recent->setTags(ArrayObject::fromStrings({QStringLiteral("old")}));
+        QVERIFY(KeyedArchiver::archiveRootObject(
+            Value(DictionaryObject::make({{QStringLiteral("mailboxes"), mailboxes},
+                                          {QStringLiteral("archives"), ArrayObject::make({Value(group)})},
+                                          {QStringLiteral("files"), ArrayObject::make()},
+                                          {QStringLiteral("recents"), ArrayObject::make({Value(recent)})}})),
+            dataFile()));
     }
 
 private slots:
@@ -120,6 +163,88 @@ private slots:
         QCOMPARE(status.last().at(0).toString(), QString());
         QVERIFY(QFile::exists(dataFile()));
         QCOMPARE(alerts.shown().size(), 1);
+    }
+
+    void theMinutesSaveWritesOnlyWhatChanged_data()
+    {
+        using Change = std::function<void(DataStore &, const QString &dataFile)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("written");
+        const auto snippetOf = [](DataStore &s) {
+            return s.archives()->at(0).objectAs<Archiv>()->emails()->at(0).objectAs<Email>();
+        };
+        QTest::newRow("nothing") << Change([](DataStore &, const QString &) {}) << false;
+        QTest::newRow("a property set inside a clipping") << Change([](DataStore &s, const QString &) {
+            Record::propertiesOf(s.mailboxes()->at(1))->set(QStringLiteral("title"), QStringLiteral("renamed"));
+        }) << true;
+        QTest::newRow("a property set inside a snippet of a group") << Change([snippetOf](DataStore &s, const QString &) {
+            snippetOf(s)->properties()->set(QStringLiteral("syntax"), QStringLiteral("2"));
+        }) << true;
+        QTest::newRow("a tag appended") << Change([snippetOf](DataStore &s, const QString &) {
+            snippetOf(s)->tags()->append(Value(QStringLiteral("home")));
+        }) << true;
+        QTest::newRow("a tag list replaced") << Change([](DataStore &s, const QString &) {
+            s.recents()->at(0).objectAs<Recent>()->setTags(ArrayObject::fromStrings({QStringLiteral("new")}));
+        }) << true;
+        QTest::newRow("a clipping moved") << Change([](DataStore &s, const QString &) {
+            const Value moved = s.mailboxes()->at(0);
+            s.mailboxes()->removeAt(0);
+            s.mailboxes()->insert(1, moved);
+        }) << true;
+        QTest::newRow("a property removed") << Change([](DataStore &s, const QString &) {
+            Record::propertiesOf(s.mailboxes()->at(0))->remove(QStringLiteral("title"));
+        }) << true;
+        QTest::newRow("a collection replaced") << Change([](DataStore &s, const QString &) {
+            s.setFiles(ArrayObject::make({s.recents()->at(0)}));
+        }) << true;
+        // Someone put another copy of the file in place (a backup restored):
+        // the file is no longer the one the store wrote.
+        QTest::newRow("the file replaced on disk") << Change([](DataStore &, const QString &path) {
+            const QByteArray bytes = contents(path);
+            QVERIFY(QFile::remove(path));
+            QFile again(path);
+            QVERIFY(again.open(QIODevice::WriteOnly));
+            again.write(bytes);
+        }) << true;
+    }
+
+    // Each change, however small, reaches the disk at the next minute's save;
+    // with none, the save leaves the file alone.
+    void theMinutesSaveWritesOnlyWhatChanged()
+    {
+        using Change = std::function<void(DataStore &, const QString &dataFile)>;
+        QFETCH(Change, change);
+        QFETCH(bool, written);
+        writeLibrary();
+        const QByteArray original = contents(dataFile());
+        ScriptedAlertPort alerts;
+        auto store = std::make_unique<DataStore>(alerts);
+        store->load();
+        const AtomicFile::Stamp loaded = AtomicFile::stampOf(dataFile());
+        // Just loaded: the file already holds all of it.
+        store->autoSave();
+        store->waitForSaves();
+        QCOMPARE(AtomicFile::stampOf(dataFile()), loaded);
+
+        change(*store, dataFile());
+        const AtomicFile::Stamp beforeSave = AtomicFile::stampOf(dataFile());
+        store->autoSave();
+        store->waitForSaves();
+        const QByteArray expected = archiveOf(*store);
+        QCOMPARE(contents(dataFile()), written ? expected : original);
+        QCOMPARE(AtomicFile::stampOf(dataFile()) == beforeSave, !written);
+
+        // Once saved, the next minute has nothing to do; quitting writes all the same.
+        const AtomicFile::Stamp saved = AtomicFile::stampOf(dataFile());
+        store->autoSave();
+        store->waitForSaves();
+        QCOMPARE(AtomicFile::stampOf(dataFile()), saved);
+        store.reset();
+        DataStore quitting(alerts);
+        quitting.load();
+        QVERIFY(quitting.save());
+        QVERIFY(AtomicFile::stampOf(dataFile()) != saved);
+        QCOMPARE(contents(dataFile()), expected);
     }
 };
 
