@@ -22,6 +22,13 @@ const QStringList textTypes = {QStringLiteral("text/plain;charset=utf-8"), QStri
                                QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"), QStringLiteral("TEXT")};
 const QString latin1Type = QStringLiteral("STRING");
 
+// A notifier is often let go from its own signal, which must not delete it.
+void retire(QSocketNotifier *notifier)
+{
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+}
+
 } // namespace
 
 WaylandClipboardPort::WaylandClipboardPort(std::shared_ptr<WaylandConnection> connection)
@@ -87,7 +94,7 @@ void WaylandClipboardPort::lostDevice()
     }
     m_silence.stop();
     if (dropped) {
-        delete dropped->notifier;
+        retire(dropped->notifier);
         ::close(dropped->fd);
     }
     m_device.reset();
@@ -202,7 +209,7 @@ void WaylandClipboardPort::cancelTransfer()
     m_silence.stop();
     if (!m_transfer)
         return;
-    delete m_transfer->notifier;
+    retire(m_transfer->notifier);
     ::close(m_transfer->fd);
     m_transfer.reset();
 }
@@ -260,7 +267,7 @@ void WaylandClipboardPort::writeDelivery(Delivery *delivery)
 
 void WaylandClipboardPort::endDelivery(Delivery *delivery)
 {
-    delete delivery->notifier;
+    retire(delivery->notifier);
     ::close(delivery->fd);
     delete delivery;
 }
