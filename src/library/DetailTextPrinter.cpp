@@ -1,5 +1,7 @@
 #include "DetailTextPrinter.h"
 
+#include "FontResolver.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -19,7 +21,8 @@ constexpr qreal pointsNarrowerThanPaper = 100;
 
 QFont DetailTextPrinter::font()
 {
-    QFont font(QStringLiteral("Lucida Grande"));
+    // The family printed texts have always named, or the desktop's own text font.
+    QFont font = FontResolver::general(QStringLiteral("Lucida Grande"));
     font.setPointSizeF(11);
     return font;
 }
