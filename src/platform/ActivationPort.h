@@ -20,6 +20,14 @@ public:
     // Gives one of our shown windows the focus even though another program has
     // it, as when the user asked for it from a task bar.
     virtual void activate(QWindow *window) = 0;
+
+    // Whether the keyboard focus is in this window by the display server's own
+    // account. The toolkit learns of focus changes from events that come late,
+    // out of step with each other or not at all, so a decision that must agree
+    // with what the user sees asks here.
+    virtual bool holdsFocus(const QWindow *window) const = 0;
+    // Whether the keyboard focus is in any window of the program, by the same account.
+    virtual bool programHoldsFocus() const = 0;
 };
 
 } // namespace vellumo

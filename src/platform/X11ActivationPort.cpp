@@ -58,11 +58,44 @@ uint32_t X11ActivationPort::focusedWindow() const
         std::free(reply);
         return window;
     }
+    return inputFocus();
+}
+
+uint32_t X11ActivationPort::inputFocus() const
+{
     auto *reply = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
     const uint32_t window = reply ? uint32_t(reply->focus) : uint32_t(XCB_WINDOW_NONE);
     std::free(reply);
     // PointerRoot (1) and the root window name no program.
     return window == uint32_t(XCB_INPUT_FOCUS_POINTER_ROOT) || window == m_root ? uint32_t(XCB_WINDOW_NONE) : window;
+}
+
+bool X11ActivationPort::isWithin(uint32_t window, uint32_t ancestor) const
+{
+    for (int depth = 0; window != XCB_WINDOW_NONE && window != m_root && depth < 32; ++depth) {
+        if (window == ancestor)
+            return true;
+        auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+        window = tree ? uint32_t(tree->parent) : uint32_t(XCB_WINDOW_NONE);
+        std::free(tree);
+    }
+    return false;
+}
+
+bool X11ActivationPort::holdsFocus(const QWindow *window) const
+{
+    if (!window || !window->handle())
+        return false;
+    if (!m_connection)
+        return window->isActive();
+    return isWithin(inputFocus(), uint32_t(window->winId()));
+}
+
+bool X11ActivationPort::programHoldsFocus() const
+{
+    if (!m_connection)
+        return QGuiApplication::focusWindow() != nullptr;
+    return isOurs(inputFocus());
 }
 
 // One of our windows, or a window inside one of them.

@@ -19,11 +19,17 @@ public:
     void rememberFocus() override;
     void handBackFocus() override;
     void activate(QWindow *window) override;
+    bool holdsFocus(const QWindow *window) const override;
+    bool programHoldsFocus() const override;
 
 private:
     uint32_t atom(const char *name) const;
     bool windowManagerActivates() const;
     uint32_t focusedWindow() const;
+    // The server's input focus itself, whatever the window manager says is active.
+    uint32_t inputFocus() const;
+    // The window itself or a window inside it.
+    bool isWithin(uint32_t window, uint32_t ancestor) const;
     bool isOurs(uint32_t window) const;
     // Asks for the focus with the current time, which no earlier focus change
     // outranks: from the window manager when there is one, else from the server.

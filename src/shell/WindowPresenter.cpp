@@ -30,6 +30,11 @@ WindowPresenter::WindowPresenter(Defaults &defaults, ZoomAnimator &zoom, Activat
         if (std::exchange(m_focusWhenShown, false))
             bringForward();
     });
+    // Where the program stood in its requests for the focus when it last lost it.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            m_requestsAtLoss = m_focusRequests;
+    });
 }
 
 void WindowPresenter::bringForward()
@@ -37,6 +42,7 @@ void WindowPresenter::bringForward()
     QWidget *window = m_outlets.window;
     if (!window || !window->isVisible())
         return;
+    ++m_focusRequests;
     window->raise();
     window->activateWindow();
     m_activation.activate(window->windowHandle());
@@ -55,7 +61,10 @@ bool WindowPresenter::animate() const { return !m_defaults.boolean(QStringLitera
 bool WindowPresenter::isWindowKey() const
 {
     QWidget *window = m_outlets.window;
-    return window && window->isVisible() && window->isActiveWindow();
+    // The server's account, not the toolkit's: after a quick hide and show the
+    // toolkit can stay convinced that the focus went, while the user types into
+    // the window; a toggle would then bring forward, for ever, what it should hide.
+    return window && window->isVisible() && m_activation.holdsFocus(window->windowHandle());
 }
 
 void WindowPresenter::toggleWindowAction(QObject *sender)
@@ -136,6 +145,14 @@ void WindowPresenter::applicationWillResignActive()
     // The desktop tells of a lost focus a moment late; when it comes while the
     // window grows back, the program is on its way to the front, not away.
     if (m_zoom.isGrowing())
+        return;
+    // Nor once the window was asked for since the focus went: the loss is older
+    // than the user's wish to see the window, and closing would undo it.
+    if (m_focusRequests != m_requestsAtLoss)
+        return;
+    // A loss the server does not know of is the toolkit's alone (a focus event
+    // out of order, a report that outlived the focus coming back).
+    if (m_activation.programHoldsFocus())
         return;
     if (m_outlets.closeButton)
         m_outlets.closeButton->click();

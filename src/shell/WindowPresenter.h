@@ -66,6 +66,7 @@ public:
     // Up and Return act on the entries at once.
     void focusShownList();
 
+    // Shown and holding the keyboard focus, as the display server has it.
     bool isWindowKey() const;
 
 private:
@@ -82,6 +83,10 @@ private:
     Outlets m_outlets;
     QList<QPointer<QWidget>> m_putAway;
     bool m_focusWhenShown = false;
+    // Each bringing forward counts, so that a report of a lost focus can tell
+    // whether it came before or after the program last asked for the focus.
+    quint64 m_focusRequests = 0;
+    quint64 m_requestsAtLoss = 0;
 };
 
 } // namespace vellumo

@@ -37,6 +37,7 @@ private slots:
     void openingFollowsTheSettings();
     void openingCentresUnlessTold();
     void losingFocusClosesUnlessKeptOpen();
+    void keyIsWhatTheServerSays();
     void zoomShowsTheWindowWholeAtTheEnd();
     void secondToggleFinishesTheAnimation();
     void keepOpenTogglesFollowTheSetting();
@@ -184,7 +185,15 @@ void TestWindow::losingFocusClosesUnlessKeptOpen()
     QVERIFY(f->window.isVisible());
     QCOMPARE(closes, 0);
 
+    // Told while the server still has the focus in the window: the toolkit's
+    // own mistake, and the window stays.
     f->defaults.set(QStringLiteral("prefsAutoHide"), false);
+    f->activation.setServerFocus(true);
+    f->presenter->applicationWillResignActive();
+    QVERIFY(f->window.isVisible());
+    QCOMPARE(closes, 0);
+
+    f->activation.setServerFocus(false);
     f->presenter->applicationWillResignActive();
     QCOMPARE(closes, 1); // through the close control
     QVERIFY(!f->window.isVisible());
@@ -200,6 +209,36 @@ void TestWindow::losingFocusClosesUnlessKeptOpen()
     f->presenter->applicationWillResignActive();
     QCOMPARE(closes, 1);
     QTRY_VERIFY(f->window.isVisible());
+    // Told still later, with the window grown and shown but the focus not yet
+    // arrived: the loss came before the opening, and the opening still wins.
+    f->presenter->applicationWillResignActive();
+    QCOMPARE(closes, 1);
+    QVERIFY(f->window.isVisible());
+}
+
+void TestWindow::keyIsWhatTheServerSays()
+{
+    // The toolkit thinks the window lost the focus, the server has it there
+    // (the user types into it): the toggle hides it, every time.
+    QVERIFY(f->showInFront());
+    f->activation.setServerFocus(true);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!f->window.isActiveWindow());
+    f->toggleButton->click();
+    QVERIFY(!f->window.isVisible());
+
+    // The other way round: the toolkit thinks it in front, the server has the
+    // focus elsewhere: brought forward, not hidden.
+    f->activation.setServerFocus(std::nullopt);
+    QVERIFY(f->showInFront());
+    f->activation.setServerFocus(false);
+    f->activation.clear();
+    f->toggleButton->click();
+    QVERIFY(f->window.isVisible());
+    QCOMPARE(f->activation.calls(), (QStringList{QStringLiteral("remember"), QStringLiteral("activate")}));
 }
 
 void TestWindow::zoomShowsTheWindowWholeAtTheEnd()
