@@ -136,7 +136,12 @@ class WaylandSession(VellumoSession):
                 for name in files:
                     os.chown(os.path.join(folder, name), self.user.pw_uid, self.user.pw_gid)
         self._stderr = open(self.stderr_path, "w")
-        self.process = subprocess.Popen([*self.sway.prefix, VELLUMO], env=self.env, stdout=subprocess.DEVNULL,
+        # Copied where the unprivileged user can run it, as the owner script is.
+        binary = os.path.join(self.sway.root, "vellumo")
+        if not os.path.exists(binary):
+            shutil.copy(VELLUMO, binary)
+            os.chmod(binary, 0o755)
+        self.process = subprocess.Popen([*self.sway.prefix, binary], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr)
         # The window opens with a zoom of a picture of it, a window of its own
         # that gives way to the real one.
@@ -157,6 +162,11 @@ class WaylandClipboardTest(unittest.TestCase):
             self.skipTest("runs as root and there is no user nobody to run sway as")
         self.root = tempfile.mkdtemp(prefix="vellumo-wayland-")
         os.chmod(self.root, 0o755)
+        # The user sway runs as may not reach the checkout (a root-only home),
+        # so the owner script it runs is copied beside sway's own files.
+        self.owner = os.path.join(self.root, "wayland_owner.py")
+        shutil.copy(OWNER, self.owner)
+        os.chmod(self.owner, 0o644)
         self.others = []
         self.sway = Sway(self.root, prefix, user)
         self.assertTrue(self.sway.display and self.sway.ipc, "sway did not start:\n" + self.sway_log())
@@ -215,7 +225,7 @@ class WaylandClipboardTest(unittest.TestCase):
     def own(self, *contents):
         """A program that keeps contents offered in several types, and says when
         each is read."""
-        process = subprocess.Popen([*self.sway.prefix, sys.executable, OWNER, *contents], env=self.sway.client_env,
+        process = subprocess.Popen([*self.sway.prefix, sys.executable, self.owner, *contents], env=self.sway.client_env,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    bufsize=0)  # lines read one at a time, none held in a buffer
         self.others.append(process)
