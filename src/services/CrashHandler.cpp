@@ -103,19 +103,25 @@ CivilTime civilFromUnix(long long seconds)
     return t;
 }
 
-// "2026-12-18-171003": sorts by time and holds no character a file name fears.
-void addFileTime(Text &text, const CivilTime &t)
+// A date and time as year, month and day joined by `dateJoin`, then `between`,
+// then hours, minutes and seconds joined by `timeJoin` (which may be empty).
+void addCivilTime(Text &text, const CivilTime &t, const char *dateJoin, const char *between, const char *timeJoin)
 {
     text.addDigits((unsigned long long)t.year, 4);
-    text.add("-");
+    text.add(dateJoin);
     text.addDigits(t.month, 2);
-    text.add("-");
+    text.add(dateJoin);
     text.addDigits(t.day, 2);
-    text.add("-");
+    text.add(between);
     text.addDigits(t.hour, 2);
+    text.add(timeJoin);
     text.addDigits(t.minute, 2);
+    text.add(timeJoin);
     text.addDigits(t.second, 2);
 }
+
+// "2026-12-18-171003": sorts by time and holds no character a file name fears.
+void addFileTime(Text &text, const CivilTime &t) { addCivilTime(text, t, "-", "-", ""); }
 
 const char *signalName(int signal)
 {
@@ -161,17 +167,7 @@ void handle(int signal, siginfo_t *info, void *)
         Text report{buffer, sizeof buffer};
         report.add(g_header);
         report.add("Date/Time:   ");
-        report.addDigits((unsigned long long)t.year, 4);
-        report.add("-");
-        report.addDigits(t.month, 2);
-        report.add("-");
-        report.addDigits(t.day, 2);
-        report.add(" ");
-        report.addDigits(t.hour, 2);
-        report.add(":");
-        report.addDigits(t.minute, 2);
-        report.add(":");
-        report.addDigits(t.second, 2);
+        addCivilTime(report, t, "-", " ", ":");
         report.add(" UTC\nPID:         ");
         report.addDigits((unsigned long long)getpid(), 1);
         report.add("\nSignal:      ");
